@@ -1,0 +1,27 @@
+// Test seam of the host DOS services: restart the drive layer with a given
+// drive map and working directory, fix the date, and catch the end of a
+// run. Host builds only; the program itself never calls these.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos::testing {
+
+// Thrown by dos::exit, and by an abort answered by the device-error hook,
+// once reset() has been called, so a test can run the program's code
+// in-process and see how the run ended.
+struct Exited {
+    int status;
+};
+
+// Restarts the drive layer as a new run would start it: the drive map as
+// QOR_DRIVES gives it (nullptr or "" for the default), the starting drive
+// and directory taken from host_cwd (nullptr for the process's own working
+// directory), no hook installed, no files open, the real date. A malformed
+// map throws Exited{2} here.
+void reset(const char* drive_map, const char* host_cwd = nullptr);
+
+// Fixes the date that getdate and intdos 2Ah report (weekday derived).
+void set_today(int16_t year, int8_t month, int8_t day);
+
+}  // namespace dos::testing
