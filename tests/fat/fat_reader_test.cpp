@@ -365,3 +365,120 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The label is an entry like any other on the medium, but a search sees
+// it only when it asks for 08h, and then sees nothing else.
+TEST(FatVolume, LabelOnlyWhenAsked)
+{
+    TempDir tmp;
+    std::string img = tmp.file("label.img");
+    ASSERT_EQ(run("mkfs.fat -C -F 12 -n QORDISK " + sh_quote(img) + " 1440 2>/dev/null"), 0);
+    Image image{img, img, 0};
+    put(tmp, image, "/A.TXT", "a");
+
+    fat::Volume vol;
+    ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
+    uint8_t all[fat::kNameBytes];
+    ASSERT_TRUE(fat::make_template("*.*", all));
+    fat::Search s;
+    fat::Entry e;
+    ASSERT_TRUE(vol.find_first(vol.root(), all, fat::kAttrVolume, &s, &e).is_ok());
+    EXPECT_STREQ(e.name, "QORDISK");
+    EXPECT_EQ(e.attr & fat::kAttrVolume, fat::kAttrVolume);
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+
+    ASSERT_TRUE(vol.find_first(vol.root(), all, kAllKinds, &s, &e).is_ok());
+    EXPECT_STREQ(e.name, "A.TXT");
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+    // The end stays the end.
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+}
+
+// A name whose first byte really is E5h is stored with 05h instead; DOS
+// gives it back with E5h, and matches it as E5h.
+TEST(FatVolume, LeadByte05StandsForE5)
+{
+    TempDir tmp;
+    std::string img = tmp.file("kanji.img");
+    ASSERT_EQ(run("mkfs.fat -C -F 12 " + sh_quote(img) + " 1440 2>/dev/null"), 0);
+    Image image{img, img, 0};
+    put(tmp, image, "/XANJI.TXT", "k");
+    int64_t at = find_bytes(img, "XANJI   TXT");
+    ASSERT_GE(at, 0);
+    patch(img, static_cast<uint64_t>(at), {0x05});
+
+    fat::Volume vol;
+    ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
+    uint8_t t[fat::kNameBytes];
+    ASSERT_TRUE(fat::make_template("\xE5" "ANJI.TXT", t));
+    fat::Search s;
+    fat::Entry e;
+    ASSERT_TRUE(vol.find_first(vol.root(), t, 0, &s, &e).is_ok());
+    EXPECT_STREQ(e.name, "\xE5" "ANJI.TXT");
+}
+
+// Searches kept only in their 21 bytes go on where they were, whatever
+// other searches ran in between, on the same directory or another.
+TEST(FatVolume, SearchesInterleaveThroughTheirPackedState)
+{
+    TempDir tmp;
+    std::string img = tmp.file("interleave.img");
+    ASSERT_EQ(run("mkfs.fat -C -F 32 -s 1 " + sh_quote(img) + " 34000 2>/dev/null"), 0);
+    Image image{img, img, 0};
+    mtools(image, "mmd ::/D1 ::/D2");
+    for (int i = 0; i < 30; i++) {
+        put(tmp, image, "/D1/ONE" + std::to_string(i), "1");
+        put(tmp, image, "/D2/TWO" + std::to_string(i), "2");
+    }
+
+    fat::Volume vol;
+    ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
+    uint8_t all[fat::kNameBytes];
+    ASSERT_TRUE(fat::make_template("*", all));
+    uint32_t dirs[2];
+    for (int d = 0; d < 2; d++) {
+        uint8_t t[fat::kNameBytes];
+        fat::Entry e;
+        ASSERT_TRUE(fat::make_template(d == 0 ? "D1" : "D2", t));
+        ASSERT_TRUE(vol.lookup(vol.root(), t, &e).is_ok());
+        ASSERT_TRUE(vol.directory_of(e, &dirs[d]).is_ok());
+    }
+
+    // Three searches: D1, D2, and D1 a second time.
+    char reserved[3][fat::kSearchStateBytes];
+    std::vector<std::string> seen[3];
+    for (int k = 0; k < 3; k++) {
+        reserved[k][0] = static_cast<char>('X' + k);  // the caller's drive byte
+        fat::Search s;
+        fat::Entry e;
+        ASSERT_TRUE(vol.find_first(dirs[k == 1], all, 0, &s, &e).is_ok());
+        seen[k].push_back(e.name);
+        fat::pack_search(s, reserved[k]);
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (int k = 0; k < 3; k++) {
+            fat::Search s;
+            fat::Entry e;
+            fat::unpack_search(reserved[k], &s);
+            if (vol.find_next(&s, &e).is_ok()) {
+                seen[k].push_back(e.name);
+                more = true;
+            }
+            fat::pack_search(s, reserved[k]);
+        }
+    }
+    ASSERT_EQ(seen[0].size(), 30u);
+    ASSERT_EQ(seen[1].size(), 30u);
+    EXPECT_EQ(seen[0], seen[2]);
+    for (int i = 0; i < 30; i++) {
+        EXPECT_EQ(seen[0][i], "ONE" + std::to_string(i));
+        EXPECT_EQ(seen[1][i], "TWO" + std::to_string(i));
+    }
+    for (int k = 0; k < 3; k++)
+        EXPECT_EQ(reserved[k][0], static_cast<char>('X' + k));
+}
+
+}  // namespace
