@@ -11,6 +11,7 @@ constexpr int kSearchAttr = 0x0C;         // 8-bit
 constexpr int kSearchIndex = 0x0D;        // 16-bit
 constexpr int kSearchClusterLow = 0x0F;   // 16-bit
 constexpr int kSearchClusterHigh = 0x11;  // 16-bit, FAT32's upper half
+constexpr int kSearchUnused = 0x13;       // 2 bytes, kept zero
 // A directory holds at most 65536 entries (the index is a word); the last
 // index value marks a search that has run off the end.
 constexpr uint16_t kIndexExhausted = 0xFFFF;
@@ -30,8 +31,8 @@ void pack_search(const Search& s, char reserved[kSearchStateBytes])
     put16(reserved + kSearchIndex, s.index);
     put16(reserved + kSearchClusterLow, static_cast<uint16_t>(s.dir_cluster & 0xFFFF));
     put16(reserved + kSearchClusterHigh, static_cast<uint16_t>(s.dir_cluster >> 16));
-    reserved[0x13] = 0;  // the last two bytes are unused
-    reserved[0x14] = 0;
+    reserved[kSearchUnused] = 0;
+    reserved[kSearchUnused + 1] = 0;
 }
 
 void unpack_search(const char reserved[kSearchStateBytes], Search* s)
