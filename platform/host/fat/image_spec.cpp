@@ -1,5 +1,7 @@
 #include "platform/host/fat/image_spec.h"
 
+#include <unistd.h>
+
 namespace fat {
 
 constexpr size_t kMaxPartitionDigits = 3;
@@ -7,7 +9,7 @@ constexpr size_t kMaxPartitionDigits = 3;
 ImageSpec parse_image_spec(const std::string& spec)
 {
     size_t at = spec.rfind('@');
-    if (at == std::string::npos || at == 0)
+    if (at == std::string::npos || at == 0 || access(spec.c_str(), F_OK) == 0)
         return ImageSpec{spec, 0};
     std::string digits = spec.substr(at + 1);
     if (digits.empty() || digits.size() > kMaxPartitionDigits)

@@ -15,7 +15,8 @@ struct ImageSpec {
 };
 
 // Splits a trailing "@N" (N of 1 to 3 decimal digits, not 0) off the path.
-// A path that ends otherwise is taken whole, "@" and all.
+// A path that ends otherwise, or that names an existing file as it
+// stands, is taken whole, "@" and all.
 ImageSpec parse_image_spec(const std::string& spec);
 
 }  // namespace fat
