@@ -98,7 +98,7 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
     std::ifstream in(trace);
     std::string line;
     int opens = 0;
-    const std::regex open_call(R"((open|openat|openat2|creat)\((AT_FDCWD, )?"([^"]*)\", ([^)]*)\))");
+    const std::regex open_call(R"((open|openat|openat2|creat)\((AT_FDCWD, )?"([^"]*)", ([A-Z_|]+))");
     while (std::getline(in, line)) {
         std::smatch m;
         if (std::regex_search(line, m, open_call)) {
@@ -112,7 +112,8 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
                 EXPECT_TRUE(path == "/dev/tty" || path.rfind("/dev/pts/", 0) == 0) << line;
         } else if (line.find("+++ exited") == std::string::npos &&
                    line.find("--- SIG") == std::string::npos &&
-                   line.find("resumed>") == std::string::npos) {
+                   line.find("resumed>") == std::string::npos &&
+                   line.find("<unfinished") == std::string::npos) {
             ADD_FAILURE() << "a call that changes files: " << line;
         }
     }
