@@ -1,10 +1,10 @@
 // Terminal key sequences decoded into PC key codes, fed in as bytes.
+#include "platform/host/console/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/host/console/keys.h"
 
 using console::host::decode_key;
 using console::host::DecodedKey;
@@ -15,8 +15,8 @@ struct KeyCase {
     const char* name;
     std::string bytes;
     bool settled;
-    size_t used;                // 0: waits for more
-    std::vector<int> codes;     // getch's results
+    size_t used;             // 0: waits for more
+    std::vector<int> codes;  // getch's results
 };
 
 const KeyCase kKeyCases[] = {
@@ -63,13 +63,19 @@ const KeyCase kKeyCases[] = {
     {"Esc then a letter is Esc", "\x1bx", false, 1, {27}},
     {"Esc Esc is Esc", "\x1b\x1b[A", false, 1, {27}},
     {"Control byte inside a sequence ends it as Esc", "\x1b[1\x03", false, 1, {27}},
+    {"Huge key number is no key", "\x1b[99999999999~", false, 14, {}},
     {"Overlong sequence is Esc", "\x1b[" + std::string(20, '1'), false, 1, {27}},
     {"UTF-8 e acute types CP437 130", "\xc3\xa9", false, 2, {0x82}},
     {"UTF-8 full block types CP437 219", "\xe2\x96\x88", false, 3, {0xDB}},
     {"Half a UTF-8 character waits", "\xc3", false, 0, {}},
     {"Half a UTF-8 character settled is the byte", "\xc3", true, 1, {0xC3}},
     {"UTF-8 character outside CP437 is no key", "\xe2\x82\xac", false, 3, {}},
-    {"Broken UTF-8 gives its first byte", "\xc3" "A", false, 1, {0xC3}},
+    {"Broken UTF-8 gives its first byte",
+     "\xc3"
+     "A",
+     false,
+     1,
+     {0xC3}},
     {"Byte that starts no UTF-8 is itself", "\x80", false, 1, {0x80}},
 };
 
@@ -78,8 +84,8 @@ const KeyCase kKeyCases[] = {
 TEST(KeyDecoder, Sequences) {
     for (const KeyCase& c : kKeyCases) {
         SCOPED_TRACE(c.name);
-        DecodedKey key = decode_key(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                    c.bytes.size(), c.settled);
+        DecodedKey key =
+            decode_key(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), c.settled);
         EXPECT_EQ(key.used, c.used);
         std::vector<int> codes(key.codes, key.codes + key.count);
         EXPECT_EQ(codes, c.codes);

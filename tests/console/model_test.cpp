@@ -41,6 +41,8 @@ struct OutputCase {
     int bells;
 };
 
+// One row per rule; clang-format would split each into a column.
+// clang-format off
 const OutputCase kOutputCases[] = {
     {"Characters start at the cursor",
      [] { console::gotoxy(5, 3); console::cprintf("abc"); },
@@ -103,6 +105,7 @@ const OutputCase kOutputCases[] = {
     {"clrscr blanks every cell and homes the cursor",
      [] { fill_rows(); console::cprintf("\a"); console::clrscr(); }, {}, 1, 1, 1},
 };
+// clang-format on
 
 }  // namespace
 
@@ -113,8 +116,7 @@ TEST(ConsoleModel, OutputRules) {
         c.act();
         for (int16_t y = 1; y <= 25; ++y) {
             auto want = c.rows.find(y);
-            EXPECT_EQ(ct::row_trimmed(y), want == c.rows.end() ? "" : want->second)
-                << "row " << y;
+            EXPECT_EQ(ct::row_trimmed(y), want == c.rows.end() ? "" : want->second) << "row " << y;
         }
         EXPECT_EQ(ct::cursor_x(), c.x);
         EXPECT_EQ(ct::cursor_y(), c.y);
@@ -162,9 +164,9 @@ TEST(ConsoleModel, ClearAndScrollUseTheCurrentAttribute) {
     console::normvideo();
     console::gotoxy(1, 25);
     console::cprintf("x\r\n");
-    EXPECT_EQ(ct::attr_at(1, 24), 7);       // the x
-    EXPECT_EQ(ct::attr_at(2, 24), 0x0F);    // the old blank beside it
-    EXPECT_EQ(ct::attr_at(1, 25), 7);       // the new bottom line
+    EXPECT_EQ(ct::attr_at(1, 24), 7);     // the x
+    EXPECT_EQ(ct::attr_at(2, 24), 0x0F);  // the old blank beside it
+    EXPECT_EQ(ct::attr_at(1, 25), 7);     // the new bottom line
     EXPECT_EQ(ct::row_trimmed(25), "");
 }
 
@@ -209,8 +211,8 @@ TEST(ConsoleModel, GetcheEchoesThroughTheOutputRules) {
     EXPECT_EQ(ct::cursor_x(), 7);
     EXPECT_EQ(console::getche(), 13);  // CR: back to column 1
     EXPECT_EQ(ct::cursor_x(), 1);
-    EXPECT_EQ(console::getche(), 8);   // backspace in column 1: stays
-    EXPECT_EQ(console::getche(), 7);   // bell: no cell
+    EXPECT_EQ(console::getche(), 8);  // backspace in column 1: stays
+    EXPECT_EQ(console::getche(), 7);  // bell: no cell
     EXPECT_EQ(console::getche(), 0xDB);
     EXPECT_EQ(ct::row_trimmed(3), "\xdb   ab");
     EXPECT_EQ(ct::bells(), 1);

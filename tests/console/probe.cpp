@@ -26,17 +26,27 @@ std::string unescape(const char* s) {
         }
         ++s;
         switch (*s) {
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
             case 'x': {
                 char hex[3] = {s[1], s[1] != '\0' ? s[2] : '\0', '\0'};
                 out += static_cast<char>(strtol(hex, nullptr, 16));
                 s += strlen(hex);
                 break;
             }
-            default: out += *s; break;
+            default:
+                out += *s;
+                break;
         }
     }
     return out;

@@ -17,11 +17,11 @@ namespace console_test {
 
 // A fresh directory under $TMPDIR (or /tmp), removed with its files.
 class TempDir {
-public:
+  public:
     TempDir() {
         const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                              "/qor-console-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qor-console-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data()) == nullptr) {
@@ -40,7 +40,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -57,9 +57,9 @@ inline void write_file(const std::string& path, const std::string& text) {
 }
 
 struct RunResult {
-    int status;          // exit status, or 128 + signal
-    std::string out;     // standard output
-    std::string err;     // standard error
+    int status;       // exit status, or 128 + signal
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs the probe with args, standard input from a pipe fed with input and

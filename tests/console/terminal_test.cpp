@@ -1,11 +1,12 @@
 // The terminal mirror's output for given screens, in-process.
+#include "platform/host/console/terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/host/console/cp437.h"
 #include "platform/host/console/screen.h"
-#include "platform/host/console/terminal.h"
 
 using console::host::Screen;
 using console::host::TerminalMirror;
@@ -34,8 +35,8 @@ std::string text_only(const std::string& out) {
             EXPECT_LT(i + 1, out.size());
             EXPECT_EQ(out[i + 1], '[') << "escape at " << i;
             size_t j = i + 2;
-            while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';' ||
-                                      out[j] == '?')) {
+            while (j < out.size() &&
+                   ((out[j] >= '0' && out[j] <= '9') || out[j] == ';' || out[j] == '?')) {
                 ++j;
             }
             EXPECT_LT(j, out.size());

@@ -1,13 +1,14 @@
 // The transcript that output other than a terminal gets: in-process on the
 // model, and from real runs with standard output to a file and standard
 // input from a pipe.
+#include "platform/host/console/transcript.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "platform/host/console/screen.h"
-#include "platform/host/console/transcript.h"
 #include "run.h"
 
 using console::host::Screen;
@@ -15,7 +16,9 @@ using console::host::Transcript;
 
 namespace {
 
-void text(Screen& s, const std::string& t) { s.write(t.data(), t.size()); }
+void text(Screen& s, const std::string& t) {
+    s.write(t.data(), t.size());
+}
 
 void lines(Screen& s, int from, int to) {
     for (int n = from; n <= to; ++n) {
@@ -39,18 +42,25 @@ const TranscriptCase kTranscriptCases[] = {
          s.move_to(1, 10);
      },
      "a\n\n  b c\n"},
-    {"Rows that scroll off come out as they leave",
-     [](Screen& s) { lines(s, 1, 26); },
+    {"Rows that scroll off come out as they leave", [](Screen& s) { lines(s, 1, 26); },
      [] {
          std::string t;
-         for (int n = 1; n <= 26; ++n) t += "line " + std::to_string(n) + "\n";
+         for (int n = 1; n <= 26; ++n)
+             t += "line " + std::to_string(n) + "\n";
          return t;
      }()},
     {"A clear ends a page with a form-feed line",
-     [](Screen& s) { text(s, "one"); s.clear(); text(s, "two"); },
+     [](Screen& s) {
+         text(s, "one");
+         s.clear();
+         text(s, "two");
+     },
      "one\n\f\ntwo\n"},
     {"No separator after the last page",
-     [](Screen& s) { text(s, "one"); s.clear(); },
+     [](Screen& s) {
+         text(s, "one");
+         s.clear();
+     },
      "one\n"},
     {"A clear of a blank screen adds no separator",
      [](Screen& s) {
@@ -62,14 +72,16 @@ const TranscriptCase kTranscriptCases[] = {
      },
      "one\n\f\ntwo\n"},
     {"A page that only scrolled blank rows still counts",
-     [](Screen& s) { text(s, std::string(25, '\n')); s.clear(); text(s, "x"); },
+     [](Screen& s) {
+         text(s, std::string(25, '\n'));
+         s.clear();
+         text(s, "x");
+     },
      "\n\f\nx\n"},
     {"Glyphs in UTF-8, both blanks as spaces, no bell bytes",
-     [](Screen& s) { text(s, std::string("\x01\x00\xdb\a\x1b!", 6)); },
-     "\u263A \u2588\u2190!\n"},
+     [](Screen& s) { text(s, std::string("\x01\x00\xdb\a\x1b!", 6)); }, "\u263A \u2588\u2190!\n"},
     {"A trailing 0 byte is a blank and is removed",
-     [](Screen& s) { text(s, std::string("ab\0\0", 4)); },
-     "ab\n"},
+     [](Screen& s) { text(s, std::string("ab\0\0", 4)); }, "ab\n"},
 };
 
 }  // namespace

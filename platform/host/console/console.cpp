@@ -15,7 +15,9 @@ void clrscr() {
     host::output_done();
 }
 
-void gotoxy(int16_t x, int16_t y) { host::screen().move_to(x, y); }
+void gotoxy(int16_t x, int16_t y) {
+    host::screen().move_to(x, y);
+}
 
 // Formatted by the C library, then written byte by byte: the length comes
 // from the formatter, so a %c of 0 is a character like any other.
@@ -54,7 +56,9 @@ void normvideo() {
     screen.set_attr(screen.normal_attr());
 }
 
-int16_t getch() { return host::next_key(); }
+int16_t getch() {
+    return host::next_key();
+}
 
 int16_t getche() {
     uint8_t code = host::next_key();

@@ -4,7 +4,8 @@
 namespace console::host {
 namespace {
 
-// Unicode code point of each byte's glyph.
+// Unicode code point of each byte's glyph, eight to a line.
+// clang-format off
 constexpr uint16_t kGlyphs[256] = {
     // 0x00: blank, then the PC's symbols for the control range
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -46,6 +47,7 @@ constexpr uint16_t kGlyphs[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Each glyph encoded once, at first use: 4 bytes and a NUL are enough for
 // any code point below 0x10000.

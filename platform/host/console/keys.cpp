@@ -2,6 +2,8 @@
 // rxvt forms) into PC keyboard codes.
 #include "platform/host/console/keys.h"
 
+#include <algorithm>
+
 #include "platform/host/console/cp437.h"
 
 namespace console::host {
@@ -27,48 +29,50 @@ constexpr uint8_t kDel = 83;
 constexpr uint8_t kF11 = 133;
 constexpr uint8_t kF12 = 134;
 
-DecodedKey plain(size_t used, uint8_t code) { return {used, 1, {code, 0}}; }
-DecodedKey extended(size_t used, uint8_t scan) { return {used, 2, {0, scan}}; }
-DecodedKey swallowed(size_t used) { return {used, 0, {0, 0}}; }
-DecodedKey need_more() { return {0, 0, {0, 0}}; }
-
-// Scan code of a sequence's final letter (ESC [ x or ESC O x, modifiers
-// ignored), 0 for none.
-uint8_t letter_key(uint8_t final) {
-    switch (final) {
-        case 'A': return kUp;
-        case 'B': return kDown;
-        case 'C': return kRight;
-        case 'D': return kLeft;
-        case 'E': return kCenter;
-        case 'H': return kHome;
-        case 'F': return kEnd;
-        case 'P': return kF1;
-        case 'Q': return kF1 + 1;
-        case 'R': return kF1 + 2;
-        case 'S': return kF1 + 3;
-        case 'Z': return kShiftTab;
-        default: return 0;
-    }
+// The decoder's four kinds of answer.
+DecodedKey plain(size_t used, uint8_t code) {
+    return {used, 1, {code, 0}};
+}
+DecodedKey extended(size_t used, uint8_t scan) {
+    return {used, 2, {0, scan}};
+}
+DecodedKey swallowed(size_t used) {
+    return {used, 0, {0, 0}};
+}
+DecodedKey need_more() {
+    return {0, 0, {0, 0}};
 }
 
-// Scan code of ESC [ n ~ (VT220 editing and function keys), 0 for none.
-uint8_t tilde_key(int n) {
-    switch (n) {
-        case 1: case 7: return kHome;
-        case 2: return kIns;
-        case 3: return kDel;
-        case 4: case 8: return kEnd;
-        case 5: return kPgUp;
-        case 6: return kPgDn;
-        case 11: case 12: case 13: case 14: case 15:
-            return static_cast<uint8_t>(kF1 + (n - 11));
-        case 17: case 18: case 19: case 20: case 21:
-            return static_cast<uint8_t>(kF1 + 5 + (n - 17));
-        case 23: return kF11;
-        case 24: return kF12;
-        default: return 0;
+struct KeyName {
+    int name;      // final letter, or the number before "~"
+    uint8_t scan;  // PC scan code
+};
+
+// Keys named by a sequence's final letter: ESC [ x or ESC O x (modifier
+// parameters, as in ESC [ 1 ; 5 A for Ctrl-Up, are ignored).
+constexpr KeyName kLetterKeys[] = {
+    {'A', kUp},  {'B', kDown},     {'C', kRight}, {'D', kLeft},   {'E', kCenter}, {'H', kHome},
+    {'F', kEnd}, {'Z', kShiftTab}, {'P', kF1},    {'Q', kF1 + 1}, {'R', kF1 + 2}, {'S', kF1 + 3},
+};
+
+// Keys named by number: ESC [ n ~ (VT220 editing and function keys; 7
+// and 8 are rxvt's Home and End; 16 and 22 were never used).
+constexpr KeyName kNumberKeys[] = {
+    {1, kHome},    {2, kIns},     {3, kDel},     {4, kEnd},     {5, kPgUp},
+    {6, kPgDn},    {7, kHome},    {8, kEnd},     {11, kF1},     {12, kF1 + 1},
+    {13, kF1 + 2}, {14, kF1 + 3}, {15, kF1 + 4}, {17, kF1 + 5}, {18, kF1 + 6},
+    {19, kF1 + 7}, {20, kF1 + 8}, {21, kF1 + 9}, {23, kF11},    {24, kF12},
+};
+
+// Scan code of a key in a table, 0 for a key the PC has not.
+template <size_t N>
+uint8_t lookup(const KeyName (&table)[N], int name) {
+    for (const KeyName& k : table) {
+        if (k.name == name) {
+            return k.scan;
+        }
     }
+    return 0;
 }
 
 // ESC [ then parameter bytes, intermediate bytes and one final byte.
@@ -89,14 +93,15 @@ DecodedKey decode_csi(const uint8_t* b, size_t len, bool settled) {
         uint8_t c = b[i];
         if (c >= 0x30 && c <= 0x3F) {  // parameters
             if (c >= '0' && c <= '9' && in_first) {
-                first_param = first_param * 10 + (c - '0');
+                // No key number is above 99; a longer one only has to stay unknown.
+                first_param = std::min(first_param * 10 + (c - '0'), 1000);
             } else {
                 in_first = false;
             }
         } else if (c >= 0x20 && c <= 0x2F) {  // intermediates
             in_first = false;
         } else if (c >= 0x40 && c <= 0x7E) {  // final
-            uint8_t scan = c == '~' ? tilde_key(first_param) : letter_key(c);
+            uint8_t scan = c == '~' ? lookup(kNumberKeys, first_param) : lookup(kLetterKeys, c);
             return scan != 0 ? extended(i + 1, scan) : swallowed(i + 1);
         } else {
             // Not a sequence after all: Esc was a key of its own.
@@ -118,7 +123,7 @@ DecodedKey decode_ss3(const uint8_t* b, size_t len, bool settled) {
         return plain(3, '\r');  // keypad Enter
     }
     if (b[2] >= 0x40 && b[2] <= 0x7E) {
-        uint8_t scan = letter_key(b[2]);
+        uint8_t scan = lookup(kLetterKeys, b[2]);
         return scan != 0 ? extended(3, scan) : swallowed(3);
     }
     return plain(1, kEsc);

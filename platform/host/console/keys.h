@@ -10,9 +10,9 @@
 namespace console::host {
 
 struct DecodedKey {
-    size_t used;        // bytes taken from the input; 0: wait for more
-    int count;          // codes produced: 0 (a key the PC has not), 1 or 2
-    uint8_t codes[2];   // getch's results in order
+    size_t used;       // bytes taken from the input; 0: wait for more
+    int count;         // codes produced: 0 (a key the PC has not), 1 or 2
+    uint8_t codes[2];  // getch's results in order
 };
 
 // Decodes the first key of bytes[0..len), len > 0. When the bytes so far

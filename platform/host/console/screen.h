@@ -20,7 +20,7 @@ class Screen;
 // What a mirror needs to hear of besides the cells themselves: rows leave
 // at the top, clears end a page, bells have no cell.
 class ScreenWatcher {
-public:
+  public:
     virtual ~ScreenWatcher() = default;
     // Row 1 is about to scroll off the top; cells holds its cols cells.
     virtual void on_scroll(const Screen& screen, const Cell* cells) = 0;
@@ -32,7 +32,7 @@ public:
 // A cols x rows grid of cells with a cursor and a current attribute, and
 // the console's rules for every byte written to it.
 class Screen {
-public:
+  public:
     Screen(int16_t cols, int16_t rows, uint8_t normal_attr);
 
     int16_t cols() const { return cols_; }
@@ -56,7 +56,7 @@ public:
     void put(uint8_t b);
     void write(const char* bytes, size_t n);
 
-private:
+  private:
     size_t index(int16_t x, int16_t y) const {
         return static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) + static_cast<size_t>(x - 1);
     }
@@ -64,16 +64,18 @@ private:
 
     int16_t cols_;
     int16_t rows_;
-    std::vector<Cell> cells_;         // row by row from the top
-    int16_t x_ = 1;                   // cursor column, 1..cols
-    int16_t y_ = 1;                   // cursor row, 1..rows
-    uint8_t attr_;                    // attribute of the next character
-    uint8_t normal_;                  // attribute measured at start
-    int bells_ = 0;                   // bells rung since the start
+    std::vector<Cell> cells_;  // row by row from the top
+    int16_t x_ = 1;            // cursor column, 1..cols
+    int16_t y_ = 1;            // cursor row, 1..rows
+    uint8_t attr_;             // attribute of the next character
+    uint8_t normal_;           // attribute measured at start
+    int bells_ = 0;            // bells rung since the start
     ScreenWatcher* watcher_ = nullptr;
 };
 
 // A blank cell: the console writes 0x20, a %c of 0 leaves 0x00.
-inline bool is_blank(uint8_t ch) { return ch == 0x20 || ch == 0x00; }
+inline bool is_blank(uint8_t ch) {
+    return ch == 0x20 || ch == 0x00;
+}
 
 }  // namespace console::host

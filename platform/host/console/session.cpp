@@ -31,18 +31,20 @@ enum class Mode { kUnstarted, kLive, kScripted, kEnded };
 struct Session {
     Mode mode = Mode::kUnstarted;
     std::optional<Screen> screen;
-    std::unique_ptr<TerminalMirror> mirror;   // standard output is a terminal
-    std::unique_ptr<Transcript> transcript;   // it is not
-    bool keys_from_tty = false;               // standard input is a terminal in raw mode
-    std::string input;                        // bytes read, not yet keys
-    bool input_ended = false;                 // standard input reached its end
-    int pending_code = -1;                    // scan code of an extended key, -1: none
-    std::deque<uint8_t> scripted;             // test keys
+    std::unique_ptr<TerminalMirror> mirror;  // standard output is a terminal
+    std::unique_ptr<Transcript> transcript;  // it is not
+    bool keys_from_tty = false;              // standard input is a terminal in raw mode
+    std::string input;                       // bytes read, not yet keys
+    bool input_ended = false;                // standard input reached its end
+    int pending_code = -1;                   // scan code of an extended key, -1: none
+    std::deque<uint8_t> scripted;            // test keys
 };
 
 Session session;
 
-void at_exit() { shutdown(); }
+void at_exit() {
+    shutdown();
+}
 
 // The console meets the real world: measure, choose the mirror, go raw.
 void start_live() {
@@ -230,6 +232,8 @@ void push_scripted_keys(const std::string& codes) {
     }
 }
 
-size_t scripted_keys_left() { return session.scripted.size(); }
+size_t scripted_keys_left() {
+    return session.scripted.size();
+}
 
 }  // namespace console::host

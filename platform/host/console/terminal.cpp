@@ -15,7 +15,7 @@ constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 constexpr const char* kAutowrapOff = "\x1b[?7l";  // the console wraps by itself
 constexpr const char* kAutowrapOn = "\x1b[?7h";
-constexpr const char* kCursorOff = "\x1b[?25l";   // while painting
+constexpr const char* kCursorOff = "\x1b[?25l";  // while painting
 constexpr const char* kCursorOn = "\x1b[?25h";
 constexpr const char* kPenReset = "\x1b[0m";
 
@@ -27,7 +27,9 @@ TerminalMirror::TerminalMirror(int16_t cols, int16_t rows, uint8_t normal_attr)
       normal_(normal_attr),
       shown_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr}) {}
 
-void TerminalMirror::on_scroll(const Screen&, const Cell*) { ++scrolls_due_; }
+void TerminalMirror::on_scroll(const Screen&, const Cell*) {
+    ++scrolls_due_;
+}
 
 // Whatever scrolled before a clear is overwritten by it anyway.
 void TerminalMirror::on_clear(const Screen&) {

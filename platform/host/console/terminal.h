@@ -11,7 +11,7 @@
 namespace console::host {
 
 class TerminalMirror : public ScreenWatcher {
-public:
+  public:
     TerminalMirror(int16_t cols, int16_t rows, uint8_t normal_attr);
 
     void on_scroll(const Screen& screen, const Cell* cells) override;
@@ -32,7 +32,7 @@ public:
     // the cursor below what the terminal shows.
     std::string restore() const;
 
-private:
+  private:
     std::string sgr(uint8_t attr) const;
     void move(std::string& out, int16_t x, int16_t y);
     std::string after_text() const;
@@ -40,14 +40,14 @@ private:
     int16_t cols_;
     int16_t rows_;
     uint8_t normal_;
-    std::vector<Cell> shown_;     // what the terminal shows
-    bool started_ = false;        // the terminal was cleared and set up
-    bool clear_due_ = true;       // clear the terminal at the next update
-    int scrolls_due_ = 0;         // scrolls since the last update
-    int bells_due_ = 0;           // bells since the last update
-    int16_t cur_x_ = 0;           // terminal cursor, 0: unknown
+    std::vector<Cell> shown_;  // what the terminal shows
+    bool started_ = false;     // the terminal was cleared and set up
+    bool clear_due_ = true;    // clear the terminal at the next update
+    int scrolls_due_ = 0;      // scrolls since the last update
+    int bells_due_ = 0;        // bells since the last update
+    int16_t cur_x_ = 0;        // terminal cursor, 0: unknown
     int16_t cur_y_ = 0;
-    int shown_attr_ = -1;         // attribute of the terminal's pen, -1: unknown
+    int shown_attr_ = -1;  // attribute of the terminal's pen, -1: unknown
 };
 
 }  // namespace console::host

@@ -5,11 +5,17 @@
 
 namespace console::testing {
 
-void reset(int16_t cols, int16_t rows) { host::start_scripted(cols, rows); }
+void reset(int16_t cols, int16_t rows) {
+    host::start_scripted(cols, rows);
+}
 
-void push_keys(const std::string& codes) { host::push_scripted_keys(codes); }
+void push_keys(const std::string& codes) {
+    host::push_scripted_keys(codes);
+}
 
-size_t keys_left() { return host::scripted_keys_left(); }
+size_t keys_left() {
+    return host::scripted_keys_left();
+}
 
 std::string row(int16_t y) {
     const host::Screen& screen = host::screen();
@@ -39,9 +45,17 @@ uint8_t attr_at(int16_t x, int16_t y) {
     return screen.at(x, y).attr;
 }
 
-uint8_t current_attr() { return host::screen().attr(); }
-int16_t cursor_x() { return host::screen().x(); }
-int16_t cursor_y() { return host::screen().y(); }
-int bells() { return host::screen().bells(); }
+uint8_t current_attr() {
+    return host::screen().attr();
+}
+int16_t cursor_x() {
+    return host::screen().x();
+}
+int16_t cursor_y() {
+    return host::screen().y();
+}
+int bells() {
+    return host::screen().bells();
+}
 
 }  // namespace console::testing

@@ -5,7 +5,9 @@
 
 namespace console::host {
 
-void Transcript::on_scroll(const Screen& screen, const Cell* cells) { line(cells, screen.cols()); }
+void Transcript::on_scroll(const Screen& screen, const Cell* cells) {
+    line(cells, screen.cols());
+}
 
 // A clear ends the page; the separator waits until the next page has a
 // line, so a run never ends in one and a clear of a blank screen adds none.
@@ -17,7 +19,9 @@ void Transcript::on_clear(const Screen& screen) {
     }
 }
 
-void Transcript::finish(const Screen& screen) { page(screen); }
+void Transcript::finish(const Screen& screen) {
+    page(screen);
+}
 
 std::string Transcript::take() {
     std::string text;

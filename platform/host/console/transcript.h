@@ -11,7 +11,7 @@
 namespace console::host {
 
 class Transcript : public ScreenWatcher {
-public:
+  public:
     void on_scroll(const Screen& screen, const Cell* cells) override;
     void on_clear(const Screen& screen) override;
     void on_bell() override {}
@@ -23,7 +23,7 @@ public:
     std::string take();
     size_t pending() const { return out_.size(); }
 
-private:
+  private:
     void line(const Cell* cells, int16_t cols);
     void page(const Screen& screen);
 
