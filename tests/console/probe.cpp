@@ -1,9 +1,11 @@
 // A small program of the test suite that drives the real console: each
 // argument is one step, run in order.
 //   clear  goto:X,Y  print:TEXT  high  norm  keys:N  echo:N  lines:N
-//   size  pidfile:PATH
+//   size  pidfile:PATH  shutdown
 // TEXT takes \r \n \a \b \\ and \xHH escapes. keys:N reads N keys with
 // getch and prints each code as [code]; echo:N reads them with getche.
+// Like the program, the probe ends without telling the console unless a
+// shutdown step asks for it (twice, as an exit path may).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
         } else if (strcmp(arg, "size") == 0) {
             const console::host::Screen& screen = console::host::screen();
             console::cprintf("%dx%d", screen.cols(), screen.rows());
+        } else if (strcmp(arg, "shutdown") == 0) {
+            console::host::shutdown();
+            console::host::shutdown();
         } else if (starts(arg, "pidfile:", &rest)) {
             FILE* f = fopen(rest, "w");
             if (f == nullptr) {
@@ -109,6 +114,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    console::host::shutdown();
     return 0;
 }

@@ -55,12 +55,12 @@ std::string text_only(const std::string& out) {
 
 TEST(TerminalMirror, FirstUpdateClearsAndPaintsTheScreen) {
     Mirrored m;
-    m.text("Hi");
+    m.text("Hi there");
     m.screen.move_to(5, 7);
     std::string out = m.update();
     EXPECT_EQ(out.rfind("\x1b[?7l", 0), 0u) << "autowrap goes off first";
     EXPECT_TRUE(contains(out, "\x1b[H\x1b[2J"));
-    EXPECT_TRUE(contains(out, "Hi"));
+    EXPECT_TRUE(contains(out, "Hi there")) << "a blank between words is no cursor jump";
     EXPECT_TRUE(contains(out, "\x1b[7;5H\x1b[?25h")) << "cursor where the model has it";
     EXPECT_FALSE(contains(out, "\x1b[?1049h")) << "no alternate screen";
 }
@@ -99,13 +99,13 @@ TEST(TerminalMirror, EveryByteIsAGlyphAndNeverAControl) {
             continue;
         }
         m.screen.put(static_cast<uint8_t>(b));
-        if (b == ' ') {
-            continue;  // a blank on a cleared terminal needs no painting
-        }
         expected += console::host::cp437_glyph(static_cast<uint8_t>(b));
     }
     std::string text = text_only(m.update());
     // Cells are painted in screen order; the 252 bytes fill rows 1 to 4.
+    // Blanks on a cleared terminal may or may not be painted.
+    std::erase(text, ' ');
+    std::erase(expected, ' ');
     EXPECT_EQ(text, expected);
 }
 
@@ -162,6 +162,22 @@ TEST(TerminalMirror, ScrollsAreNewlinesAtTheBottom) {
     EXPECT_EQ(out.rfind("\x1b[25;1H\n\n", 0), 0u) << out;
     EXPECT_TRUE(contains(out, "new"));
     EXPECT_FALSE(contains(out, "row ")) << "rows that moved are not painted again";
+}
+
+// After a clear the terminal is blank: scrolling it would only put blank
+// rows into its scrollback.
+TEST(TerminalMirror, ScrollsAfterAClearArePaintedNotPlayed) {
+    Mirrored m;
+    m.text("old page");
+    m.update();
+    m.screen.clear();
+    for (int n = 1; n <= 30; ++n) {
+        m.text("line " + std::to_string(n) + "\r\n");
+    }
+    std::string out = m.update();
+    EXPECT_FALSE(contains(out, "\n")) << out;
+    EXPECT_TRUE(contains(out, "line 30"));
+    EXPECT_FALSE(contains(out, "line 6")) << "line 6 scrolled off before the update";
 }
 
 TEST(TerminalMirror, FinishLeavesTheCursorAfterTheTextAndModesBack) {

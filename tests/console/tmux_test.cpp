@@ -88,7 +88,17 @@ class TmuxRun {
         tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " +
              std::to_string(rows) + " -e LANG=C.UTF-8 " + quote(script));
     }
-    ~TmuxRun() { tmux("kill-server"); }
+    // The server goes, and so does its socket, which tmux leaves behind.
+    ~TmuxRun() {
+        std::string socket_path = tmux("display-message -p '#{socket_path}'");
+        tmux("kill-server");
+        while (!socket_path.empty() && socket_path.back() == '\n') {
+            socket_path.pop_back();
+        }
+        if (socket_path.find(socket_) != std::string::npos) {
+            unlink(socket_path.c_str());
+        }
+    }
 
     std::string tmux(const std::string& args) const {
         return shell("tmux -L " + socket_ + " " + args + " 2>&1");
@@ -120,20 +130,25 @@ std::string rows_text(const std::vector<std::string>& rows, size_t height) {
 }  // namespace
 
 // Keys arrive raw (no echo, Ctrl-C and Enter as codes, an arrow and F1 in
-// two reads, a lone Esc), the screen shows CP437 glyphs and bold, and after
-// the run the page stays with the cursor below it and the terminal as it was.
+// two reads, a lone Esc, a UTF-8 letter as its CP437 byte), the screen shows CP437 glyphs and bold,
+// and after the run the page stays with the cursor below it and the terminal as it was.
 TEST(RealTerminal, KeysScreenAndRestoredTerminal) {
     TmuxRun run(80, 25,
                 {"clear", "print:QOR probe\\r\\n", "high", "print:Bright", "norm",
-                 "print: normal\\r\\n\\x01\\xdb\\xb3\\r\\n", "size", "print:\\r\\n", "keys:8",
+                 "print: normal\\r\\n\\x01\\xdb\\xb3\\r\\n", "size", "print:\\r\\n", "keys:9",
                  "print:\\r\\nDone"});
     ASSERT_TRUE(run.shows("80x25")) << run.screen();
-    run.tmux("send-keys Up C-c Enter Escape a F1");
+    // Esc last in what the terminal sends: only the short wait tells it
+    // from the start of a sequence.
+    run.tmux("send-keys Up C-c Enter Escape");
+    ASSERT_TRUE(run.shows("[27]")) << run.screen();
+    run.tmux("send-keys a F1");
+    run.tmux("send-keys -l \u00e9");  // typed as UTF-8, read as CP437 130
     ASSERT_TRUE(run.finished()) << run.screen();
 
     std::string expected = rows_text(
         {"QOR probe", "Bright normal", "\u263A\u2588\u2502", "80x25",
-         "[0][72][3][13][27][97][0][59]", "Done", std::string(80, '0'), std::string(20, '0')},
+         "[0][72][3][13][27][97][0][59][130]", "Done", std::string(80, '0'), std::string(20, '0')},
         25);
     EXPECT_EQ(run.screen(), expected);
     EXPECT_NE(run.screen_with_attributes().find("\x1b[1mBright"), std::string::npos)

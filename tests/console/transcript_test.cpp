@@ -144,7 +144,7 @@ TEST(RedirectedRun, EndOfInputEndsTheRunWithStatus1) {
 }
 
 TEST(RedirectedRun, GetcheEchoesIntoTheTranscript) {
-    auto r = console_test::run_probe({"print:Drive? ", "echo:1"}, "c");
+    auto r = console_test::run_probe({"print:Drive? ", "echo:1", "shutdown", "print:late"}, "c");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Drive? c\n");
+    EXPECT_EQ(r.out, "Drive? c\n") << "the last page once, at the first shutdown";
 }

@@ -85,8 +85,11 @@ std::string TerminalMirror::update(const Screen& screen) {
         cur_y_ = 1;
         clear_due_ = false;
     }
-    if (scrolls_due_ > 0) {
-        int n = std::min<int>(scrolls_due_, rows_);
+    // Rows the terminal never showed need no scrolling: blank rows would
+    // only fill its scrollback.
+    int n = std::min<int>(scrolls_due_, last_shown_row());
+    scrolls_due_ = 0;
+    if (n > 0) {
         move(out, 1, rows_);
         if (shown_attr_ != normal_) {
             out += kPenReset;
@@ -97,7 +100,6 @@ std::string TerminalMirror::update(const Screen& screen) {
         size_t moved = static_cast<size_t>(n) * static_cast<size_t>(cols_);
         std::copy(shown_.begin() + static_cast<ptrdiff_t>(moved), shown_.end(), shown_.begin());
         std::fill(shown_.end() - static_cast<ptrdiff_t>(moved), shown_.end(), Cell{0x20, normal_});
-        scrolls_due_ = 0;
     }
 
     bool painting = false;
@@ -106,7 +108,10 @@ std::string TerminalMirror::update(const Screen& screen) {
             const Cell& want = screen.at(x, y);
             Cell& have = shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) +
                                 static_cast<size_t>(x - 1)];
-            if (want == have) {
+            // A short unchanged stretch is written again, when that is
+            // shorter than moving the cursor over it.
+            if (want == have && !(x == cur_x_ && y == cur_y_ && want.attr == shown_attr_ &&
+                                  change_ahead(screen, x, y))) {
                 continue;
             }
             if (!painting) {
@@ -134,16 +139,36 @@ std::string TerminalMirror::update(const Screen& screen) {
     return out;
 }
 
+// Last row the terminal shows anything on, 0 when it is blank.
+int16_t TerminalMirror::last_shown_row() const {
+    for (int16_t y = rows_; y >= 1; --y) {
+        const Cell* r = &shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_)];
+        if (std::any_of(r, r + cols_, [](const Cell& c) { return !is_blank(c.ch); })) {
+            return y;
+        }
+    }
+    return 0;
+}
+
+// Whether a cell that differs from the terminal lies within the few cells
+// after column x of row y.
+bool TerminalMirror::change_ahead(const Screen& screen, int16_t x, int16_t y) const {
+    constexpr int16_t kLookahead = 4;  // a cursor move costs about six bytes
+    for (int16_t ahead = static_cast<int16_t>(x + 1); ahead <= cols_ && ahead <= x + kLookahead;
+         ++ahead) {
+        if (!(screen.at(ahead, y) ==
+              shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) +
+                     static_cast<size_t>(ahead - 1)])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Column 1 of the row below the last one in use, so that a shell prompt
 // after the run does not overwrite the page.
 std::string TerminalMirror::after_text() const {
-    int16_t last = 0;
-    for (int16_t y = rows_; y >= 1 && last == 0; --y) {
-        const Cell* r = &shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_)];
-        if (std::any_of(r, r + cols_, [](const Cell& c) { return !is_blank(c.ch); })) {
-            last = y;
-        }
-    }
+    int16_t last = last_shown_row();
     char seq[32];
     if (last < rows_) {
         snprintf(seq, sizeof seq, "\x1b[%d;1H", last + 1);

@@ -36,6 +36,8 @@ class TerminalMirror : public ScreenWatcher {
     std::string sgr(uint8_t attr) const;
     void move(std::string& out, int16_t x, int16_t y);
     std::string after_text() const;
+    int16_t last_shown_row() const;
+    bool change_ahead(const Screen& screen, int16_t x, int16_t y) const;
 
     int16_t cols_;
     int16_t rows_;

@@ -19,7 +19,10 @@ volatile sig_atomic_t raw_active = 0;    // raw mode is set
 char farewell[256];                      // bytes for the terminal at a signal
 volatile sig_atomic_t farewell_len = 0;  // 0 while farewell is rewritten
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT};
+// The signals that end a run by default and that a run can meet: SIGPIPE
+// when a transcript's reader goes away (qor ... | head) with the keyboard
+// still raw.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT, SIGPIPE};
 
 void on_fatal_signal(int sig) {
     int saved_errno = errno;

@@ -23,8 +23,8 @@ void tty_raw_end();
 // the terminal gets its modes back ("" for nothing).
 void tty_set_farewell(const std::string& bytes);
 
-// Restores the terminal when SIGTERM, SIGHUP, SIGQUIT, SIGINT or SIGABRT
-// ends the run; the process then dies by that signal.
+// Restores the terminal when SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT or
+// SIGPIPE ends the run; the process then dies by that signal.
 void tty_catch_signals();
 
 // Writes all of bytes to fd, as far as the fd takes them.
