@@ -166,20 +166,16 @@ void output_done() {
 
 uint8_t next_key() {
     screen();
-    switch (session.mode) {
-        case Mode::kScripted:
-            if (session.scripted.empty()) {
-                throw testing::KeysExhausted{};
-            }
-            {
-                uint8_t code = session.scripted.front();
-                session.scripted.pop_front();
-                return code;
-            }
-        case Mode::kLive:
-            break;
-        default:
-            end_of_input();
+    if (session.mode == Mode::kScripted) {
+        if (session.scripted.empty()) {
+            throw testing::KeysExhausted{};
+        }
+        uint8_t code = session.scripted.front();
+        session.scripted.pop_front();
+        return code;
+    }
+    if (session.mode != Mode::kLive) {
+        end_of_input();  // after shutdown no key can come
     }
     // The second read of an extended key is there at once.
     if (session.pending_code >= 0) {
