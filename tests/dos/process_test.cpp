@@ -87,7 +87,9 @@ TEST(Process, DateFollowsTheSystemClock) {
     if (system("command -v faketime >/dev/null") != 0) {
         GTEST_SKIP() << "faketime is not installed";
     }
-    std::string cmd = std::string("faketime '1993-08-24 12:00:00' '") + DOS_PROBE + "' date";
+    // faketime preloads itself, which AddressSanitizer must be told to allow.
+    std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ") +
+                      "faketime '1993-08-24 12:00:00' '" + DOS_PROBE + "' date";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buf[64] = "";
