@@ -181,7 +181,7 @@ void mtools(const Image& img, const std::string& command_and_args)
 void fill_tree(const TempDir& tmp, const Image& img)
 {
     put(tmp, img, "/BIG.BIN", std::string(339 * 512, 'x'));
-    mtools(img, "mmd ::/MANY ::/SUB ::/SUB/DEEP ::/EMPTY ::/HIDDIR");
+    mtools(img, "mmd ::/MANY ::/SUB ::/SUB/DEEP ::/EMPTY ::/HIDDIR ::/ARCDIR");
     for (int i = 0; i < 40; i++)
         put(tmp, img, "/MANY/FILE" + std::to_string(i) + ".DAT", std::to_string(i));
     put(tmp, img, "/F.TXT", "plain");
@@ -191,11 +191,14 @@ void fill_tree(const TempDir& tmp, const Image& img)
     put(tmp, img, "/SUB/G.DAT", "hidden");
     put(tmp, img, "/SUB/DEEP/H", "system");
     put(tmp, img, "/SUB/DEEP/README", "readonly");
+    put(tmp, img, "/HIDDIR/IN.TXT", "in a hidden directory");
+    put(tmp, img, "/ARCDIR/IN.TXT", "in an archived directory");
     mtools(img, "mdel ::/GONE.TXT");
     mtools(img, "mattrib -a ::/F.TXT");
     mtools(img, "mattrib +h ::/SUB/G.DAT ::/HIDDIR");
     mtools(img, "mattrib +s +r ::/SUB/DEEP/H");
     mtools(img, "mattrib +r -a ::/SUB/DEEP/README");
+    mtools(img, "mattrib +a ::/ARCDIR");
 }
 
 std::ostream& operator<<(std::ostream& os, const Listed& l)
@@ -212,7 +215,7 @@ Listing mdir_tree(const std::string& mtools_image)
     return l;
 }
 
-static std::string letters(uint8_t attr)
+std::string letters(uint8_t attr)
 {
     std::string s;
     if (attr & fat::kAttrArchive) s += 'A';

@@ -96,8 +96,8 @@ void put(const TempDir& tmp, const Image& img, const std::string& dos_path,
 // Runs an mtools command ("mattrib +h ::/X") on the image.
 void mtools(const Image& img, const std::string& command_and_args);
 
-// The tree every listing test uses: subdirectories two deep, an empty and
-// a hidden one, long names, every attribute set and cleared, a deleted
+// The tree every listing test uses: subdirectories two deep, an empty
+// one, a hidden one and one with the archive bit, long names, every attribute set and cleared, a deleted
 // file, a directory that spans several clusters, a file with a known date.
 // A large file comes first so that on a FAT12 floppy the big directory's
 // chain starts at cluster 341, whose FAT entry straddles two sectors.
@@ -122,5 +122,7 @@ Listing mdir_tree(const std::string& mtools_image);
 // Expects every entry's attribute byte (but "." and "..") to be what
 // mattrib reports for it.
 void expect_attributes_as_mattrib(const Listing& listing, const std::string& mtools_image);
+// The attribute letters ("ADHRS" order) of an attribute byte.
+std::string letters(uint8_t attr);
 
 }  // namespace fat_test
