@@ -326,6 +326,9 @@ TEST_F(FullCheck, CatalogWhoseDateCannotBeReadAdvisesABackup)
 {
     // The stream opens, but the second opening, for the date, finds no
     // descriptor left: the process's descriptor table is filled but for one.
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check memory";
+#endif
     catalog("c/CAT/CAT.LOG", {1993, 8, 20});
     std::string map = "C=" + tree.path("c");
     qortest::fresh_console();
