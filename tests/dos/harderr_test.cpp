@@ -102,6 +102,17 @@ TEST_F(NotReady, AbortEndsTheRun) {
     }
 }
 
+TEST_F(NotReady, HardretnOutsideTheHookEndsTheRun) {
+    testing::internal::CaptureStderr();
+    try {
+        dos::hardretn(-1);
+        FAIL() << "hardretn returned";
+    } catch (const dos::testing::Exited& e) {
+        EXPECT_EQ(e.status, 3);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("hardretn"), std::string::npos);
+}
+
 TEST_F(NotReady, NoHookSimplyFails) {
     dos::harderr(nullptr);
     EXPECT_EQ(dos::chdir("D:\\"), -1);

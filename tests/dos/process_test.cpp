@@ -59,6 +59,19 @@ TEST(Process, ExitStatusAndStateAtTheEnd) {
     EXPECT_EQ(text.str(), "C:\\WORK\nC:\\WORK\nD:\\\n");
 }
 
+TEST(Process, StateToAFileDescriptor) {
+    TempTree t;
+    t.dir("SUB");
+    std::string state = t.path("state");
+    Result r = probe("QOR_DRIVES='C=" + t.root() + "' QOR_TEST_STATE=3",
+                     "cd:SUB exit:0 3>'" + state + "'", t.root());
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(state);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "C:\\SUB\nC:\\SUB\n");
+}
+
 TEST(Process, AbortEndsAtOnceWithStatusThree) {
     TempTree t;
     std::string state = t.path("state");

@@ -4,8 +4,9 @@
 //
 // What a drive implements:
 // - check_medium(): throws DeviceError when the medium cannot be read (a
-//   missing root directory or image: code 2, not ready). Called at the start
-//   of every service that touches the drive, and again on each retry.
+//   missing root directory or image: code 2, not ready). Every service that
+//   touches the drive calls it first, and again on each retry; findnext and
+//   getftime do not, so their methods check what they need themselves.
 // - find_subdir(): one step of a path, a subdirectory of `dir` by its
 //   11-byte name. The services handle "." and ".." themselves.
 // - find_first()/find_next(): a search. The caller has filled ff_reserved[0]

@@ -2,7 +2,8 @@
 // Entries on another mounted file system are not shown (as find -xdev);
 // symbolic links to regular files show as those files; links to
 // directories, dangling links and special files are not shown, so no walk
-// can loop or leave the drive.
+// can loop or leave the drive. A subdirectory begins with "." and "..", as
+// on a DOS disk; the root has neither. Entries come sorted by host name.
 #pragma once
 
 #include <sys/types.h>
