@@ -30,7 +30,7 @@ int16_t hook(int16_t errval, int16_t ax, int16_t, int16_t) {
 }
 
 class NotReady : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tree.dir("C");
         missing = tree.path("D");

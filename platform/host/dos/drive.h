@@ -51,14 +51,14 @@ using DirPath = std::vector<DirLevel>;
 
 // A file opened read only; all that is ever asked of it is its date.
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Fills the last-write date and time; false when it cannot be read.
     virtual bool last_write(ftime* out) = 0;
 };
 
 class Drive {
-public:
+  public:
     virtual ~Drive() = default;
     virtual void check_medium() = 0;
     virtual bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) = 0;
@@ -87,9 +87,9 @@ inline void put32(char* p, uint32_t v) {
 }
 
 // Offsets in ff_reserved that every drive shares.
-constexpr int kSearchDrive = 0;      // drive number + 1; 0: no search
-constexpr int kSearchTemplate = 1;   // 11-byte name template
-constexpr int kSearchAttrib = 12;    // search attribute
-constexpr int kSearchPrivate = 13;   // 8 bytes of the drive's own
+constexpr int kSearchDrive = 0;     // drive number + 1; 0: no search
+constexpr int kSearchTemplate = 1;  // 11-byte name template
+constexpr int kSearchAttrib = 12;   // search attribute
+constexpr int kSearchPrivate = 13;  // 8 bytes of the drive's own
 
 }  // namespace dos::host

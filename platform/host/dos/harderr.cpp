@@ -55,7 +55,9 @@ bool retry_after_device_error(int16_t drive, const DeviceError& error, int attem
 
 namespace dos {
 
-void harderr(HardErrorHandler handler) { host::run().hook = handler; }
+void harderr(HardErrorHandler handler) {
+    host::run().hook = handler;
+}
 
 // The program's hook gives up the failing call; the value itself is not
 // needed, every service then returns its own failure value. Outside a hook

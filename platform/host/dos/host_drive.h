@@ -17,7 +17,7 @@
 namespace dos::host {
 
 class HostDrive : public Drive {
-public:
+  public:
     explicit HostDrive(std::string root);
 
     void check_medium() override;
@@ -31,7 +31,7 @@ public:
     // starting directory); false when the drive does not show it.
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out);
 
-private:
+  private:
     std::string host_path(const DirPath& dir) const;
     std::unique_ptr<Listing> load(const DirPath& dir, bool detailed);
     const Listing* names_of(const DirPath& dir);

@@ -8,7 +8,7 @@ namespace dos::host {
 namespace {
 
 class ImageDrive : public Drive {
-public:
+  public:
     explicit ImageDrive(std::string image) : image_(std::move(image)) {}
     void check_medium() override { throw DeviceError{2, 0}; }
     bool find_subdir(const DirPath&, const char[11], DirLevel*) override { return false; }
@@ -16,7 +16,7 @@ public:
     bool find_next(ffblk*) override { return false; }
     std::unique_ptr<File> open(const DirPath&, const char[11]) override { return nullptr; }
 
-private:
+  private:
     std::string image_;  // the image file or block device
 };
 

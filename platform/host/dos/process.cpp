@@ -18,7 +18,9 @@ namespace dos::host {
 
 static void (*shutdown_hook)() = nullptr;  // the console's flush and terminal restore
 
-void set_shutdown_hook(void (*hook)()) { shutdown_hook = hook; }
+void set_shutdown_hook(void (*hook)()) {
+    shutdown_hook = hook;
+}
 
 static void shut_down_console() {
     if (shutdown_hook) {

@@ -64,13 +64,15 @@ static void append_basis_chars(std::string_view part, std::string* out) {
         }
         if (c >= 0x80) {
             if (c >= 0xC0) {
-                while (i + 1 < part.size() && (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) {
+                while (i + 1 < part.size() &&
+                       (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) {
                     i++;
                 }
             }
             out->push_back('_');
         } else if (is_short_name_char(c)) {
-            out->push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c));
+            out->push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
+                                                : static_cast<char>(c));
         } else {
             out->push_back('_');
         }
