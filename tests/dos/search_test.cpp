@@ -113,7 +113,7 @@ TEST_F(SearchTree, SearchSurvivesDirectoryChange) {
     EXPECT_EQ(rest, (Names{"AB.TXT", "ARC.TXT", "B.TXT", "RO.TXT"}));
 }
 
-TEST_F(SearchTree, RecordWithoutSearchFinds_Nothing) {
+TEST_F(SearchTree, RecordWithoutSearchFindsNothing) {
     dos::ffblk rec;
     memset(&rec, 0, sizeof rec);
     EXPECT_EQ(dos::findnext(&rec), -1);
