@@ -17,8 +17,8 @@ struct DateCase {
 TEST(Dates, LastWriteTimesAndTheirClamps) {
     const DateCase cases[] = {
         {"Earliest possible date (1980-01-01 00:00:00)", local_time(1980, 1, 1), 0, 1, 1, 0, 0, 0},
-        {"Before 1980 shows as 1980-01-01 00:00:00", local_time(1979, 12, 31, 23, 59, 59), 0, 1,
-         1, 0, 0, 0},
+        {"Before 1980 shows as 1980-01-01 00:00:00", local_time(1979, 12, 31, 23, 59, 59), 0, 1, 1,
+         0, 0, 0},
         {"The epoch is before 1980", 0, 0, 1, 1, 0, 0, 0},
         {"Odd seconds round down to two", local_time(1993, 8, 15, 13, 45, 31), 13, 8, 15, 13, 45,
          15},

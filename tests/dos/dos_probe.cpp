@@ -16,7 +16,9 @@
 #include "platform/dos.h"
 #include "platform/host/dos/host.h"
 
-static int16_t answer_abort(int16_t, int16_t, int16_t, int16_t) { return dos::HARDERR_ABORT; }
+static int16_t answer_abort(int16_t, int16_t, int16_t, int16_t) {
+    return dos::HARDERR_ABORT;
+}
 
 static void say_shutdown() {
     ssize_t n = write(1, "shutdown\n", 9);  // stdio is not flushed by an abort

@@ -30,7 +30,7 @@ int16_t hook(int16_t errval, int16_t ax, int16_t, int16_t) {
 }
 
 class NotReady : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tree.dir("C");
         missing = tree.path("D");
@@ -100,6 +100,17 @@ TEST_F(NotReady, AbortEndsTheRun) {
     } catch (const dos::testing::Exited& e) {
         EXPECT_EQ(e.status, 3);
     }
+}
+
+TEST_F(NotReady, HardretnOutsideTheHookEndsTheRun) {
+    testing::internal::CaptureStderr();
+    try {
+        dos::hardretn(-1);
+        FAIL() << "hardretn returned";
+    } catch (const dos::testing::Exited& e) {
+        EXPECT_EQ(e.status, 3);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("hardretn"), std::string::npos);
 }
 
 TEST_F(NotReady, NoHookSimplyFails) {

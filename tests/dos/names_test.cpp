@@ -99,3 +99,25 @@ TEST(Names, ShortNamesStayTheSameAcrossListings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Names, ManyLikeNamesGetTailsOfEveryLength) {
+    TempTree tree;
+    for (int i = 1; i <= 120; i++) {
+        tree.file("report number " + std::to_string(i) + ".txt");
+    }
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    std::vector<std::string> got = find_all("*.*", 0);
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 120; n++) {
+        std::string tail = "~" + std::to_string(n);
+        expected.push_back(std::string("REPORTNU").substr(0, 8 - tail.size()) + tail + ".TXT");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(find_all("REPO~120.TXT", 0).size(), 1u);
+}
+
+}  // namespace

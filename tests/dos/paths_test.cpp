@@ -19,7 +19,7 @@ std::string curdir(int16_t drive) {
 }
 
 class PathTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         a.dir("WORK");
         a.dir("WORK/SUB");

@@ -20,8 +20,7 @@ struct Result {
 
 // Runs the probe with `env` (NAME=value words) and `steps` under sh.
 Result probe(const std::string& env, const std::string& steps, const std::string& dir = "/") {
-    std::string cmd = "cd '" + dir + "' && env " + env + " '" + DOS_PROBE + "' " + steps +
-                      " 2>&1";
+    std::string cmd = "cd '" + dir + "' && env " + env + " '" + DOS_PROBE + "' " + steps + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     Result r{-1, ""};
     if (!p) {
@@ -48,9 +47,9 @@ TEST(Process, ExitStatusAndStateAtTheEnd) {
     t.dir("WORK");
     t.dir("OTHER");
     std::string state = t.path("state");
-    Result r = probe("QOR_DRIVES='C=" + t.root() + ";D=" + t.path("OTHER") + "' QOR_TEST_STATE='" +
-                         state + "'",
-                     "shutdown start cd:D:\\\\ cd:\\\\WORK exit:7", t.root());
+    Result r = probe(
+        "QOR_DRIVES='C=" + t.root() + ";D=" + t.path("OTHER") + "' QOR_TEST_STATE='" + state + "'",
+        "shutdown start cd:D:\\\\ cd:\\\\WORK exit:7", t.root());
     EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.out, "started\ncd 0\ncd 0\nshutdown\n");
     std::ifstream in(state);
@@ -59,12 +58,25 @@ TEST(Process, ExitStatusAndStateAtTheEnd) {
     EXPECT_EQ(text.str(), "C:\\WORK\nC:\\WORK\nD:\\\n");
 }
 
+TEST(Process, StateToAFileDescriptor) {
+    TempTree t;
+    t.dir("SUB");
+    std::string state = t.path("state");
+    Result r = probe("QOR_DRIVES='C=" + t.root() + "' QOR_TEST_STATE=3",
+                     "cd:SUB exit:0 3>'" + state + "'", t.root());
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(state);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "C:\\SUB\nC:\\SUB\n");
+}
+
 TEST(Process, AbortEndsAtOnceWithStatusThree) {
     TempTree t;
     std::string state = t.path("state");
-    Result r = probe("QOR_DRIVES='C=" + t.root() + ";D=" + t.path("gone") + "' QOR_TEST_STATE=" +
-                         state,
-                     "shutdown abort-hook cd:D:\\\\ exit:0", t.root());
+    Result r =
+        probe("QOR_DRIVES='C=" + t.root() + ";D=" + t.path("gone") + "' QOR_TEST_STATE=" + state,
+              "shutdown abort-hook cd:D:\\\\ exit:0", t.root());
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "shutdown\n") << "no result of the call, no exit steps";
     std::ifstream in(state);

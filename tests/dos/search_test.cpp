@@ -13,9 +13,10 @@ namespace {
 using Names = std::vector<std::string>;
 
 class SearchTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* f : {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "NOEXT", "RO.TXT"}) {
+        for (const char* f :
+             {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "NOEXT", "RO.TXT"}) {
             tree.file(f);
         }
         tree.chmod("RO.TXT", 0444);
@@ -42,11 +43,17 @@ TEST_F(SearchTree, PatternsAndAttributes) {
     const Names normal = {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "NOEXT", "RO.TXT"};
     const PatternCase cases[] = {
         {"*.* with 0 gives normal, read-only and archive files", "*.*", 0, normal},
-        {"0x10 adds directories", "*.*", 0x10,
+        {"0x10 adds directories",
+         "*.*",
+         0x10,
          {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "NOEXT", "RO.TXT", "SUB"}},
-        {"0x02 adds hidden files", "*.*", 0x02,
+        {"0x02 adds hidden files",
+         "*.*",
+         0x02,
          {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "HIDDEN.SYS", "NOEXT", "RO.TXT"}},
-        {"0x04 adds system files", "*.*", 0x04,
+        {"0x04 adds system files",
+         "*.*",
+         0x04,
          {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "NOEXT", "RO.TXT", "SYSTEM.DAT"}},
         {"A hidden and system file needs both bits", "HIDDEN.SYS", 0x06, {"HIDDEN.SYS"}},
         {"Bare * matches names without extension only", "*", 0x10, {"NOEXT", "SUB"}},
@@ -106,7 +113,7 @@ TEST_F(SearchTree, SearchSurvivesDirectoryChange) {
     EXPECT_EQ(rest, (Names{"AB.TXT", "ARC.TXT", "B.TXT", "RO.TXT"}));
 }
 
-TEST_F(SearchTree, RecordWithoutSearchFinds_Nothing) {
+TEST_F(SearchTree, RecordWithoutSearchFindsNothing) {
     dos::ffblk rec;
     memset(&rec, 0, sizeof rec);
     EXPECT_EQ(dos::findnext(&rec), -1);

@@ -12,7 +12,7 @@
 #include "platform/dos.h"
 
 class TempTree {
-public:
+  public:
     TempTree();
     ~TempTree();
     TempTree(const TempTree&) = delete;
@@ -30,7 +30,7 @@ public:
     void mtime(const std::string& rel, time_t t) const;
     void remove(const std::string& rel) const;
 
-private:
+  private:
     std::string root_;
 };
 

@@ -12,7 +12,9 @@ namespace dos::host {
 static bool date_fixed = false;  // set_today in force
 static date fixed_date;
 
-void clear_fixed_date() { date_fixed = false; }
+void clear_fixed_date() {
+    date_fixed = false;
+}
 
 // Weekday of a Gregorian date, 0 = Sunday (Sakamoto's method).
 static int weekday_of(int year, int month, int day) {

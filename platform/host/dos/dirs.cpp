@@ -10,7 +10,9 @@
 
 namespace dos {
 
-int16_t getdisk() { return host::run().current; }
+int16_t getdisk() {
+    return host::run().current;
+}
 
 // A number that names no drive changes nothing; the count comes back
 // either way, as DOS's select-disk call gives it.
@@ -24,7 +26,8 @@ int16_t setdisk(int16_t drive) {
 
 int16_t getcurdir(int16_t drive, char* directory) {
     host::Run& r = host::run();
-    host::DriveSlot* slot = host::drive_slot(drive == 0 ? r.current : static_cast<int16_t>(drive - 1));
+    host::DriveSlot* slot =
+        host::drive_slot(drive == 0 ? r.current : static_cast<int16_t>(drive - 1));
     if (!slot || !directory) {
         return -1;
     }
@@ -39,8 +42,8 @@ char* getcwd(char* buf, int16_t buflen) {
     if (!slot || !buf) {
         return nullptr;
     }
-    std::string text = std::string(1, static_cast<char>('A' + r.current)) + ":\\" +
-                       host::dir_text(slot->cwd);
+    std::string text =
+        std::string(1, static_cast<char>('A' + r.current)) + ":\\" + host::dir_text(slot->cwd);
     if (buflen < 0 || text.size() + 1 > static_cast<size_t>(buflen)) {
         return nullptr;
     }

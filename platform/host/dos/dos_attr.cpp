@@ -42,7 +42,8 @@ static bool parse_hex_text(const unsigned char* value, size_t size, uint32_t* at
 bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib) {
     const unsigned char* nul = static_cast<const unsigned char*>(memchr(value, 0, size));
     size_t text_size = nul ? static_cast<size_t>(nul - value) : size;
-    size_t version_off = (text_size + 2) & ~static_cast<size_t>(1);  // next even offset after the NUL
+    size_t version_off =
+        (text_size + 2) & ~static_cast<size_t>(1);  // next even offset after the NUL
     if (!nul || version_off >= size) {
         return parse_hex_text(value, text_size, attrib);
     }

@@ -1,7 +1,10 @@
 // The attribute byte of a host file, from the same sources Samba and Wine
 // use: the user.DOSATTRIB extended attribute, the real byte on a vfat or
 // msdos mount, or defaults from the file's type, mode and name. Attributes
-// are only ever read here, never set.
+// are only ever read here, never set. Without a stored byte, a directory
+// is 0x10 (plus hidden for a dot name; never read-only, so a directory
+// nobody may write is still walked) and a regular file 0x20, plus
+// read-only when nobody may write it and hidden for a dot name.
 #pragma once
 
 #include <stddef.h>

@@ -6,7 +6,9 @@
 
 namespace dos::host {
 
-static bool is_separator(char c) { return c == '\\' || c == '/'; }
+static bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
 
 bool split_dos_path(const char* path, DosPath* out) {
     *out = DosPath{};

@@ -4,8 +4,9 @@
 //
 // What a drive implements:
 // - check_medium(): throws DeviceError when the medium cannot be read (a
-//   missing root directory or image: code 2, not ready). Called at the start
-//   of every service that touches the drive, and again on each retry.
+//   missing root directory or image: code 2, not ready). Every service that
+//   touches the drive calls it first, and again on each retry; findnext and
+//   getftime do not, so their methods check what they need themselves.
 // - find_subdir(): one step of a path, a subdirectory of `dir` by its
 //   11-byte name. The services handle "." and ".." themselves.
 // - find_first()/find_next(): a search. The caller has filled ff_reserved[0]
@@ -50,14 +51,14 @@ using DirPath = std::vector<DirLevel>;
 
 // A file opened read only; all that is ever asked of it is its date.
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Fills the last-write date and time; false when it cannot be read.
     virtual bool last_write(ftime* out) = 0;
 };
 
 class Drive {
-public:
+  public:
     virtual ~Drive() = default;
     virtual void check_medium() = 0;
     virtual bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) = 0;
@@ -86,9 +87,9 @@ inline void put32(char* p, uint32_t v) {
 }
 
 // Offsets in ff_reserved that every drive shares.
-constexpr int kSearchDrive = 0;      // drive number + 1; 0: no search
-constexpr int kSearchTemplate = 1;   // 11-byte name template
-constexpr int kSearchAttrib = 12;    // search attribute
-constexpr int kSearchPrivate = 13;   // 8 bytes of the drive's own
+constexpr int kSearchDrive = 0;     // drive number + 1; 0: no search
+constexpr int kSearchTemplate = 1;  // 11-byte name template
+constexpr int kSearchAttrib = 12;   // search attribute
+constexpr int kSearchPrivate = 13;  // 8 bytes of the drive's own
 
 }  // namespace dos::host

@@ -103,9 +103,8 @@ int16_t getftime(int16_t handle, ftime* ftimep) {
         return -1;
     }
     host::OpenFile& f = host::files[i];
-    return host::with_device_errors<int16_t>(f.drive, -1, [&]() -> int16_t {
-        return f.file->last_write(ftimep) ? 0 : -1;
-    });
+    return host::with_device_errors<int16_t>(
+        f.drive, -1, [&]() -> int16_t { return f.file->last_write(ftimep) ? 0 : -1; });
 }
 
 }  // namespace dos

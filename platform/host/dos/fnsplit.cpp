@@ -29,7 +29,8 @@ void fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {
     const char* base = last_sep ? last_sep + 1 : p;
     copy_part(dir, p, static_cast<size_t>(base - p), MAXDIR - 1);
     // "." and ".." are names without an extension.
-    const char* dot = strcmp(base, ".") == 0 || strcmp(base, "..") == 0 ? nullptr : strrchr(base, '.');
+    const char* dot =
+        strcmp(base, ".") == 0 || strcmp(base, "..") == 0 ? nullptr : strrchr(base, '.');
     size_t name_len = dot ? static_cast<size_t>(dot - base) : strlen(base);
     copy_part(name, base, name_len, MAXFILE - 1);
     copy_part(ext, dot ? dot : "", dot ? strlen(dot) : 0, MAXEXT - 1);

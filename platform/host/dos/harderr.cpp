@@ -78,7 +78,9 @@ int16_t raise_device_error(int16_t errval, int16_t ax) {
 
 namespace dos {
 
-void harderr(HardErrorHandler handler) { host::run().hook = handler; }
+void harderr(HardErrorHandler handler) {
+    host::run().hook = handler;
+}
 
 // The program's hook gives up the failing call; the value itself is not
 // needed, every service then returns its own failure value. Outside a hook

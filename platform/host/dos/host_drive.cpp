@@ -57,7 +57,7 @@ static DirStamp stamp_of(const struct stat& st) {
 }
 
 class HostFile : public File {
-public:
+  public:
     explicit HostFile(int fd) : fd_(fd) {}
     ~HostFile() override { close(fd_); }
     bool last_write(ftime* out) override {
@@ -70,7 +70,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -112,7 +112,8 @@ using DirCloser = decltype([](DIR* d) { closedir(d); });
 // dates and sizes. Null when the directory cannot be read.
 std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
     std::string path = host_path(dir);
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
+    int fd =
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         throw_if_device_error(errno, 2);
         return nullptr;
@@ -191,7 +192,8 @@ std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
             name11_from_short(dots, e.name11);
             strcpy(e.name, dots);
             e.attrib = FA_DIREC;
-            pack_dos_time(dots[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
+            pack_dos_time(dots[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word,
+                          &e.date_word);
             listing->entries.push_back(std::move(e));
         }
     }

@@ -2,7 +2,8 @@
 // Entries on another mounted file system are not shown (as find -xdev);
 // symbolic links to regular files show as those files; links to
 // directories, dangling links and special files are not shown, so no walk
-// can loop or leave the drive.
+// can loop or leave the drive. A subdirectory begins with "." and "..", as
+// on a DOS disk; the root has neither. Entries come sorted by host name.
 #pragma once
 
 #include <sys/types.h>
@@ -16,7 +17,7 @@
 namespace dos::host {
 
 class HostDrive : public Drive {
-public:
+  public:
     explicit HostDrive(std::string root);
 
     void check_medium() override;
@@ -30,7 +31,7 @@ public:
     // starting directory); false when the drive does not show it.
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out);
 
-private:
+  private:
     std::string host_path(const DirPath& dir) const;
     std::unique_ptr<Listing> load(const DirPath& dir, bool detailed);
     const Listing* names_of(const DirPath& dir);

@@ -44,7 +44,7 @@ struct Listing {
 };
 
 class ListingPool {
-public:
+  public:
     static constexpr uint8_t kSlots = 32;
     static constexpr uint8_t kNoSlot = 0xFF;
 
@@ -59,7 +59,7 @@ public:
     void clear();
     int live() const;
 
-private:
+  private:
     struct Slot {
         uint32_t generation = 0;
         uint64_t last_use = 0;

@@ -20,7 +20,9 @@ namespace dos::host {
 // The console's flush and terminal restore, unless a test installs another.
 static void (*shutdown_hook)() = console::host::shutdown;
 
-void set_shutdown_hook(void (*hook)()) { shutdown_hook = hook; }
+void set_shutdown_hook(void (*hook)()) {
+    shutdown_hook = hook;
+}
 
 static void shut_down_console() {
     if (shutdown_hook) {

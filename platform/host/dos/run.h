@@ -25,9 +25,9 @@ struct DriveSlot {
 
 struct Run {
     bool started = false;
-    bool test_mode = false;          // after testing::reset: ends of a run throw
+    bool test_mode = false;  // after testing::reset: ends of a run throw
     DriveSlot drives[26];
-    int16_t letters = 5;             // number of drive letters, A to E at least
+    int16_t letters = 5;  // number of drive letters, A to E at least
     int16_t current = 2;
     HardErrorHandler hook = nullptr;
 };

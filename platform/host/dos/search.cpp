@@ -46,14 +46,14 @@ int16_t findnext(ffblk* rec) {
     if (!rec) {
         return -1;
     }
-    auto drive = static_cast<int16_t>(static_cast<uint8_t>(rec->ff_reserved[host::kSearchDrive]) - 1);
+    auto drive =
+        static_cast<int16_t>(static_cast<uint8_t>(rec->ff_reserved[host::kSearchDrive]) - 1);
     host::DriveSlot* slot = host::drive_slot(drive);
     if (!slot) {
         return -1;
     }
-    return host::with_device_errors<int16_t>(drive, -1, [&]() -> int16_t {
-        return slot->drive->find_next(rec) ? 0 : -1;
-    });
+    return host::with_device_errors<int16_t>(
+        drive, -1, [&]() -> int16_t { return slot->drive->find_next(rec) ? 0 : -1; });
 }
 
 }  // namespace dos

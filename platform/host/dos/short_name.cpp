@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <map>
 #include <set>
 
 namespace dos::host {
@@ -63,13 +64,15 @@ static void append_basis_chars(std::string_view part, std::string* out) {
         }
         if (c >= 0x80) {
             if (c >= 0xC0) {
-                while (i + 1 < part.size() && (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) {
+                while (i + 1 < part.size() &&
+                       (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) {
                     i++;
                 }
             }
             out->push_back('_');
         } else if (is_short_name_char(c)) {
-            out->push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c));
+            out->push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
+                                                : static_cast<char>(c));
         } else {
             out->push_back('_');
         }
@@ -96,6 +99,7 @@ static void basis_name(std::string_view host_name, std::string* base, std::strin
 std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names) {
     std::vector<std::string> shorts(host_names.size());
     std::set<std::string> used;
+    std::map<std::string, unsigned> next_tail;  // last tail given, by basis
     for (size_t i = 0; i < host_names.size(); i++) {
         if (is_short_name(host_names[i])) {
             std::string name = upper(host_names[i]);
@@ -110,7 +114,10 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
         }
         std::string base, ext;
         basis_name(host_names[i], &base, &ext);
-        for (unsigned n = 1;; n++) {
+        // Each basis goes on from the last tail it handed out, so a
+        // directory of many like names costs no more than one of few.
+        unsigned& n = next_tail[base + "." + ext];
+        for (n++;; n++) {
             std::string tail = "~" + std::to_string(n);
             std::string name = base.substr(0, 8 - tail.size()) + tail;
             if (!ext.empty()) {
