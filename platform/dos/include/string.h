@@ -8,6 +8,7 @@ extern "C" {
 #endif
 
 size_t strlen(const char* s);
+size_t strnlen(const char* s, size_t max);
 char* strcpy(char* dst, const char* src);
 char* strncpy(char* dst, const char* src, size_t n);
 char* strcat(char* dst, const char* src);

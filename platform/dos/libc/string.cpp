@@ -12,6 +12,14 @@ size_t strlen(const char* s)
     return p - s;
 }
 
+size_t strnlen(const char* s, size_t max)
+{
+    size_t n = 0;
+    while (n < max && s[n])
+        n++;
+    return n;
+}
+
 char* strcpy(char* dst, const char* src)
 {
     char* d = dst;
