@@ -34,12 +34,12 @@ static_assert(sizeof(ffblk) == 43, "ffblk must keep the DTA's layout");
 // A file's last-write time and date as DOS packs them: a time word, then a
 // date word, each filled from bit 0.
 struct ftime {
-    unsigned ft_tsec : 5;   // seconds / 2
+    unsigned ft_tsec : 5;  // seconds / 2
     unsigned ft_min : 6;
     unsigned ft_hour : 5;
     unsigned ft_day : 5;
     unsigned ft_month : 4;
-    unsigned ft_year : 7;   // years since 1980
+    unsigned ft_year : 7;  // years since 1980
 };
 static_assert(sizeof(ftime) == 4, "ftime is two packed 16-bit words");
 
@@ -84,7 +84,7 @@ constexpr int16_t HARDERR_FAIL = 3;
 using HardErrorHandler = int16_t (*)(int16_t errval, int16_t ax, int16_t bp, int16_t si);
 
 int16_t getdisk();
-int16_t setdisk(int16_t drive);  // returns the number of drive letters
+int16_t setdisk(int16_t drive);                     // returns the number of drive letters
 int16_t getcurdir(int16_t drive, char* directory);  // drive 0 = current, 1 = A
 char* getcwd(char* buf, int16_t buflen);
 int16_t chdir(const char* path);

@@ -1,1 +1,19 @@
-int main() { return 0; }
+// QOR, the backup reminder. main installs the device-error hook before
+// anything else and chooses the form of the command line; every form ends
+// the run itself.
+#include "platform/dos.h"
+#include "reminder/checks.h"
+#include "reminder/drivecheck.h"
+#include "reminder/screen.h"
+
+int main(int argc, char* argv[])
+{
+    dos::harderr(handler);
+
+    // Exactly four arguments are the full check, whatever they hold.
+    if (argc == 5)
+        fullcheck(argv);
+    if (argc > 1 && argv[1][0] == '/')
+        quickcheck(argv[1]);
+    introduction();
+}

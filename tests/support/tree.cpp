@@ -1,0 +1,87 @@
+#include "support/tree.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace qortest {
+
+TempTree::TempTree()
+{
+    std::string tmpl = (fs::temp_directory_path() / "qor-test-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    root_ = tmpl;
+}
+
+TempTree::~TempTree()
+{
+    std::error_code ec;
+    // Directories a test made unreadable must be opened up to be removed.
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        chmod(it->path().c_str(), 0755);
+    fs::remove_all(root_, ec);
+}
+
+std::string TempTree::path(const std::string& rel) const
+{
+    return rel.empty() ? root_ : root_ + "/" + rel;
+}
+
+void TempTree::dir(const std::string& rel) const
+{
+    fs::create_directories(path(rel));
+}
+
+void TempTree::file(const std::string& rel, int attrib) const
+{
+    fs::path p = path(rel);
+    fs::create_directories(p.parent_path());
+    FILE* f = fopen(p.c_str(), "w");
+    if (f == nullptr)
+        throw std::runtime_error("cannot create " + p.string());
+    fputs("qor test file\n", f);
+    fclose(f);
+    if (attrib >= 0)
+        this->attrib(rel, attrib);
+}
+
+void TempTree::attrib(const std::string& rel, int attrib) const
+{
+    char text[8];
+    int n = snprintf(text, sizeof text, "0x%x", attrib);
+    if (setxattr(path(rel).c_str(), "user.DOSATTRIB", text, static_cast<size_t>(n), 0) != 0)
+        throw std::runtime_error("setxattr failed on " + rel);
+}
+
+void TempTree::date(const std::string& rel, int year, int month, int day) const
+{
+    struct tm tm = {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = mktime(&tm);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    if (utimensat(AT_FDCWD, path(rel).c_str(), times, 0) != 0)
+        throw std::runtime_error("utimensat failed on " + rel);
+}
+
+void TempTree::remove(const std::string& rel) const
+{
+    fs::remove_all(path(rel));
+}
+
+}  // namespace qortest
