@@ -39,6 +39,7 @@ TEST(DosBoxConsole, StartupFormatterCursorAndScrolling)
     EXPECT_EQ(wait.row_trimmed(3), "nor HIGH nor");
     EXPECT_EQ(wait.row_trimmed(4), "cEXXX");
     EXPECT_EQ(wait.row_trimmed(5), "  kept");
+    EXPECT_EQ(wait.row_trimmed(6), "argv0=C:\\T_CON.COM");
     EXPECT_EQ(wait.row_trimmed(8), "keys:");
     EXPECT_EQ(wait.cursor_x, 6);
     EXPECT_EQ(wait.cursor_y, 8);

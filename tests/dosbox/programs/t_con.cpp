@@ -6,6 +6,7 @@
 //   3  high and normal video
 //   4  "\r" and backspace
 //   5  gotoxy out of range leaves the cursor
+//   6  argv[0], the program's path from the environment
 //   9  the key codes read (after the key wait of row 8)
 //  10  "ABCDE" from column 78 wraps onto row 11
 //  25  scrolled: the last line, then "\r\n" scrolls once
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     console::gotoxy(81, 1);
     console::gotoxy(1, 26);
     console::cprintf("kept");
+    console::gotoxy(1, 6);
+    console::cprintf("argv0=%s", argv[0]);
 
     console::gotoxy(1, 8);
     console::cprintf("keys:");
