@@ -1,0 +1,95 @@
+// The console's rules for output, on the screen model.
+#include "platform/host/console/screen.h"
+
+#include <algorithm>
+
+namespace console::host {
+
+Screen::Screen(int16_t cols, int16_t rows, uint8_t normal_attr)
+    : cols_(cols),
+      rows_(rows),
+      cells_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr}),
+      attr_(normal_attr),
+      normal_(normal_attr) {}
+
+int16_t Screen::last_used_row() const {
+    for (int16_t y = rows_; y >= 1; --y) {
+        const Cell* r = row(y);
+        if (std::any_of(r, r + cols_, [](const Cell& c) { return !is_blank(c.ch); })) {
+            return y;
+        }
+    }
+    return 0;
+}
+
+void Screen::clear() {
+    if (watcher_ != nullptr) {
+        watcher_->on_clear(*this);
+    }
+    std::fill(cells_.begin(), cells_.end(), Cell{0x20, attr_});
+    x_ = 1;
+    y_ = 1;
+}
+
+// A position off the screen is no error; the cursor simply stays.
+void Screen::move_to(int16_t x, int16_t y) {
+    if (x < 1 || x > cols_ || y < 1 || y > rows_) {
+        return;
+    }
+    x_ = x;
+    y_ = y;
+}
+
+// Writes one byte at the cursor: four control bytes move the cursor or
+// ring, every other byte is a character. The cursor never rests past the
+// last column or below the last row: it wraps and scrolls at once.
+void Screen::put(uint8_t b) {
+    switch (b) {
+        case '\r':
+            x_ = 1;
+            break;
+        case '\n':
+            ++y_;
+            break;
+        case '\a':
+            ++bells_;
+            if (watcher_ != nullptr) {
+                watcher_->on_bell();
+            }
+            break;
+        case '\b':
+            if (x_ > 1) {
+                --x_;
+            }
+            break;
+        default:
+            cells_[index(x_, y_)] = Cell{b, attr_};
+            ++x_;
+            break;
+    }
+    if (x_ > cols_) {
+        x_ = 1;
+        ++y_;
+    }
+    if (y_ > rows_) {
+        scroll_up();
+        y_ = rows_;
+    }
+}
+
+void Screen::write(const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        put(static_cast<uint8_t>(bytes[i]));
+    }
+}
+
+// The top row leaves; the new bottom row is blank in the current attribute.
+void Screen::scroll_up() {
+    if (watcher_ != nullptr) {
+        watcher_->on_scroll(*this, row(1));
+    }
+    std::copy(cells_.begin() + cols_, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - cols_, cells_.end(), Cell{0x20, attr_});
+}
+
+}  // namespace console::host

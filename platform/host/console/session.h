@@ -1,0 +1,30 @@
+// The console of this run, shared by the console operations and the test
+// seam: the screen model, what mirrors it, and where keys come from.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/host/console/screen.h"
+
+namespace console::host {
+
+// The screen model; the first use of the console starts it on the real
+// standard input and output.
+Screen& screen();
+
+// To be called after output: lets a long transcript go out in pieces.
+void output_done();
+
+// The next key code, 0 to 255. Brings the terminal or transcript up to
+// date before it waits. At the end of input the run ends (status 1).
+uint8_t next_key();
+
+// Test seam: a model of cols x rows with scripted keys, mirrored nowhere.
+void start_scripted(int16_t cols, int16_t rows);
+void push_scripted_keys(const std::string& codes);
+size_t scripted_keys_left();
+
+}  // namespace console::host

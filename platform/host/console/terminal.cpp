@@ -1,0 +1,198 @@
+// Mirroring the screen model on an ANSI terminal.
+#include "platform/host/console/terminal.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "platform/host/console/cp437.h"
+
+namespace console::host {
+namespace {
+
+// The PC's colour numbers (blue is 1, red 4) in ANSI order (red is 1).
+constexpr char kAnsiColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+constexpr const char* kAutowrapOff = "\x1b[?7l";  // the console wraps by itself
+constexpr const char* kAutowrapOn = "\x1b[?7h";
+constexpr const char* kCursorOff = "\x1b[?25l";  // while painting
+constexpr const char* kCursorOn = "\x1b[?25h";
+constexpr const char* kPenReset = "\x1b[0m";
+
+}  // namespace
+
+TerminalMirror::TerminalMirror(int16_t cols, int16_t rows, uint8_t normal_attr)
+    : cols_(cols),
+      rows_(rows),
+      normal_(normal_attr),
+      shown_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr}) {}
+
+void TerminalMirror::on_scroll(const Screen&, const Cell*) {
+    ++scrolls_due_;
+}
+
+// Whatever scrolled before a clear is overwritten by it anyway.
+void TerminalMirror::on_clear(const Screen&) {
+    clear_due_ = true;
+    scrolls_due_ = 0;
+}
+
+// The pen for an attribute: the normal attribute is the terminal's own
+// colours, the intensity bit is bold, anything else the 16-colour palette.
+std::string TerminalMirror::sgr(uint8_t attr) const {
+    std::string s = "\x1b[0";
+    if ((attr & 0x08) != 0) {
+        s += ";1";
+    }
+    if ((attr & 0x80) != 0) {
+        s += ";5";
+    }
+    if ((attr & 0x77) != (normal_ & 0x77)) {
+        s += ";3";
+        s += kAnsiColour[attr & 0x07];
+        s += ";4";
+        s += kAnsiColour[(attr >> 4) & 0x07];
+    }
+    s += 'm';
+    return s;
+}
+
+void TerminalMirror::move(std::string& out, int16_t x, int16_t y) {
+    if (x == cur_x_ && y == cur_y_) {
+        return;
+    }
+    char seq[24];
+    snprintf(seq, sizeof seq, "\x1b[%d;%dH", y, x);
+    out += seq;
+    cur_x_ = x;
+    cur_y_ = y;
+}
+
+// Scrolls are played on the terminal too, so that the rows that leave the
+// top go to its scrollback; then every cell that differs is painted.
+std::string TerminalMirror::update(const Screen& screen) {
+    std::string out;
+    if (!started_) {
+        out += kAutowrapOff;
+        started_ = true;
+    }
+    if (clear_due_) {
+        out += kPenReset;
+        out += "\x1b[H\x1b[2J";
+        std::fill(shown_.begin(), shown_.end(), Cell{0x20, normal_});
+        shown_attr_ = normal_;
+        cur_x_ = 1;
+        cur_y_ = 1;
+        clear_due_ = false;
+    }
+    // Rows the terminal never showed need no scrolling: blank rows would
+    // only fill its scrollback.
+    int n = std::min<int>(scrolls_due_, last_shown_row());
+    scrolls_due_ = 0;
+    if (n > 0) {
+        move(out, 1, rows_);
+        if (shown_attr_ != normal_) {
+            out += kPenReset;
+            shown_attr_ = normal_;
+        }
+        out.append(static_cast<size_t>(n), '\n');
+        cur_x_ = 0;  // a newline may carry a carriage return with it
+        size_t moved = static_cast<size_t>(n) * static_cast<size_t>(cols_);
+        std::copy(shown_.begin() + static_cast<ptrdiff_t>(moved), shown_.end(), shown_.begin());
+        std::fill(shown_.end() - static_cast<ptrdiff_t>(moved), shown_.end(), Cell{0x20, normal_});
+    }
+
+    bool painting = false;
+    for (int16_t y = 1; y <= rows_; ++y) {
+        for (int16_t x = 1; x <= cols_; ++x) {
+            const Cell& want = screen.at(x, y);
+            Cell& have = shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) +
+                                static_cast<size_t>(x - 1)];
+            // A short unchanged stretch is written again, when that is
+            // shorter than moving the cursor over it.
+            if (want == have && !(x == cur_x_ && y == cur_y_ && want.attr == shown_attr_ &&
+                                  change_ahead(screen, x, y))) {
+                continue;
+            }
+            if (!painting) {
+                out += kCursorOff;
+                painting = true;
+            }
+            move(out, x, y);
+            if (want.attr != shown_attr_) {
+                out += sgr(want.attr);
+                shown_attr_ = want.attr;
+            }
+            out += cp437_glyph(want.ch);
+            have = want;
+            // Without autowrap the cursor stays in the last column.
+            cur_x_ = x < cols_ ? static_cast<int16_t>(x + 1) : int16_t{0};
+        }
+    }
+
+    out.append(static_cast<size_t>(bells_due_), '\a');
+    bells_due_ = 0;
+    move(out, screen.x(), screen.y());
+    if (painting) {
+        out += kCursorOn;
+    }
+    return out;
+}
+
+// Last row the terminal shows anything on, 0 when it is blank.
+int16_t TerminalMirror::last_shown_row() const {
+    for (int16_t y = rows_; y >= 1; --y) {
+        const Cell* r = &shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_)];
+        if (std::any_of(r, r + cols_, [](const Cell& c) { return !is_blank(c.ch); })) {
+            return y;
+        }
+    }
+    return 0;
+}
+
+// Whether a cell that differs from the terminal lies within the few cells
+// after column x of row y.
+bool TerminalMirror::change_ahead(const Screen& screen, int16_t x, int16_t y) const {
+    constexpr int16_t kLookahead = 4;  // a cursor move costs about six bytes
+    for (int16_t ahead = static_cast<int16_t>(x + 1); ahead <= cols_ && ahead <= x + kLookahead;
+         ++ahead) {
+        if (!(screen.at(ahead, y) ==
+              shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) +
+                     static_cast<size_t>(ahead - 1)])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Column 1 of the row below the last one in use, so that a shell prompt
+// after the run does not overwrite the page.
+std::string TerminalMirror::after_text() const {
+    int16_t last = last_shown_row();
+    char seq[32];
+    if (last < rows_) {
+        snprintf(seq, sizeof seq, "\x1b[%d;1H", last + 1);
+    } else {
+        snprintf(seq, sizeof seq, "\x1b[%d;1H\r\n", rows_);
+    }
+    return seq;
+}
+
+std::string TerminalMirror::finish(const Screen& screen) {
+    std::string out = update(screen);
+    out += restore();
+    return out;
+}
+
+std::string TerminalMirror::restore() const {
+    if (!started_) {
+        return "";
+    }
+    std::string out = kPenReset;
+    out += after_text();
+    out += kAutowrapOn;
+    out += kCursorOn;
+    return out;
+}
+
+}  // namespace console::host

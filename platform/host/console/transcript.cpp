@@ -1,0 +1,57 @@
+// Turning the screen's pages into lines of text.
+#include "platform/host/console/transcript.h"
+
+#include "platform/host/console/cp437.h"
+
+namespace console::host {
+
+void Transcript::on_scroll(const Screen& screen, const Cell* cells) {
+    line(cells, screen.cols());
+}
+
+// A clear ends the page; the separator waits until the next page has a
+// line, so a run never ends in one and a clear of a blank screen adds none.
+void Transcript::on_clear(const Screen& screen) {
+    page(screen);
+    if (page_has_lines_) {
+        separator_due_ = true;
+        page_has_lines_ = false;
+    }
+}
+
+void Transcript::finish(const Screen& screen) {
+    page(screen);
+}
+
+std::string Transcript::take() {
+    std::string text;
+    text.swap(out_);
+    return text;
+}
+
+// One row as a line: glyphs in UTF-8, both kinds of blank as spaces,
+// trailing blanks dropped.
+void Transcript::line(const Cell* cells, int16_t cols) {
+    if (separator_due_) {
+        out_ += "\f\n";
+        separator_due_ = false;
+    }
+    int16_t end = cols;
+    while (end > 0 && is_blank(cells[end - 1].ch)) {
+        --end;
+    }
+    for (int16_t x = 0; x < end; ++x) {
+        out_ += cp437_glyph(cells[x].ch);
+    }
+    out_ += '\n';
+    page_has_lines_ = true;
+}
+
+void Transcript::page(const Screen& screen) {
+    int16_t last = screen.last_used_row();
+    for (int16_t y = 1; y <= last; ++y) {
+        line(screen.row(y), screen.cols());
+    }
+}
+
+}  // namespace console::host

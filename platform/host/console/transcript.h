@@ -1,0 +1,35 @@
+// The console as plain text, for output that is not a terminal: every row
+// that scrolls off the top, and the screen's rows down to the last one in
+// use before every clear and at the end; a form-feed line between the
+// pages that a clear ends. No escape sequences and no bells.
+#pragma once
+
+#include <string>
+
+#include "platform/host/console/screen.h"
+
+namespace console::host {
+
+class Transcript : public ScreenWatcher {
+  public:
+    void on_scroll(const Screen& screen, const Cell* cells) override;
+    void on_clear(const Screen& screen) override;
+    void on_bell() override {}
+
+    // The last page, at the end of the run.
+    void finish(const Screen& screen);
+
+    // Text written since the last call, UTF-8.
+    std::string take();
+    size_t pending() const { return out_.size(); }
+
+  private:
+    void line(const Cell* cells, int16_t cols);
+    void page(const Screen& screen);
+
+    std::string out_;              // text not yet taken
+    bool page_has_lines_ = false;  // this page has put lines out
+    bool separator_due_ = false;   // a clear ended a page with lines
+};
+
+}  // namespace console::host
