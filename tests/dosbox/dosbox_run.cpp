@@ -23,7 +23,7 @@ namespace {
 // Runs argv with extra environment variables, output to log; the exit
 // status, or -1 when it could not run.
 int run_command(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                const std::string& log)
+                const std::string& log, const std::string& cwd = "")
 {
     pid_t pid = fork();
     if (pid < 0)
@@ -37,6 +37,8 @@ int run_command(const std::vector<std::string>& argv, const std::vector<std::str
         int null_in = ::open("/dev/null", O_RDONLY);
         if (null_in >= 0)
             dup2(null_in, 0);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(126);
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
@@ -156,6 +158,11 @@ std::string Session::add_floppy(char letter, const std::vector<FatEntry>& entrie
     std::string source = dir_ + "/source.tmp";
     for (const FatEntry& e : entries) {
         std::string target = mtools_path(e.path);
+        if (e.deleted) {
+            must(run_command({e.directory ? "mrd" : "mdel", "-i", image, target}, env, log),
+                 "delete " + e.path);
+            continue;
+        }
         if (e.directory) {
             must(run_command({"mmd", "-i", image, target}, env, log), "mmd " + e.path);
         } else {
@@ -222,6 +229,15 @@ bool Session::run(int timeout_s)
         return false;
     }
     return true;
+}
+
+int Session::run_host(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& out)
+{
+    std::string path = dir_ + "/" + out;
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return run_command(argv, env, path, dir_ + "/c");
 }
 
 bool Session::has_file(const std::string& dos_name) const

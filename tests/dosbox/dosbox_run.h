@@ -27,6 +27,7 @@ struct FatEntry {
     bool directory = false;
     std::string attrib;      // mattrib flags, e.g. "+a", "-a +h", "+r"
     std::string mtime;       // touch -d form, e.g. "1993-08-15 10:00"; empty: now
+    bool deleted = false;    // deletes the entry made earlier at path (its slot becomes E5h)
 };
 
 class Session {
@@ -53,6 +54,12 @@ public:
     // not end in time or failed.
     bool run(int timeout_s = 60);
     const std::string& error() const { return error_; }
+
+    // Runs a host program with the folder of drive C: as its working
+    // directory, extra environment variables, no input and its output to
+    // out (in the session's folder); its exit status.
+    int run_host(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& out);
 
     bool has_file(const std::string& dos_name) const;
     std::string read_file(const std::string& dos_name) const;
