@@ -261,7 +261,7 @@ Screen Session::screen(const std::string& dos_name) const
         s.rows.push_back(line);
     }
     if (std::getline(in, line))
-        sscanf(line.c_str(), "CURSOR %d %d", &s.cursor_x, &s.cursor_y);
+        sscanf(line.c_str(), "CURSOR %d %d ICA %x", &s.cursor_x, &s.cursor_y, &s.ica);
     for (int y = 0; y < 25 && std::getline(in, line); y++) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

@@ -15,6 +15,7 @@ struct Screen {
     std::vector<std::string> rows;   // 25 rows, 80 characters each
     std::vector<std::string> attrs;  // per row, two hex digits per cell
     int cursor_x = 0, cursor_y = 0;  // 1-based
+    unsigned ica = 0;                // BIOS byte 0040:00F0 (FAULT.COM's last answer)
 
     int attr(int x, int y) const;                 // 1-based
     std::string row_trimmed(int y) const;         // 1-based, no trailing blanks

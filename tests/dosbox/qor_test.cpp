@@ -135,4 +135,52 @@ TEST(DosBoxQor, DriveThatDoesNotExist)
     EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
 }
 
+// A drive that is not ready: a device error on the root change goes
+// through QOR.COM's INT 24h routine to the program's handler, which makes
+// the call fail; the drive check then asks for another letter (its first
+// message without a line break), and the same drive passes the next time.
+TEST(DosBoxQor, DeviceErrorFailsTheCall)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    s.add_program(dosbox::program("FAULT.COM"));
+    std::vector<FatEntry> d;
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("FAULT D 1A00");
+    s.line("KEYS d");
+    run_qor(s, "/D");
+    ASSERT_TRUE(s.run()) << s.error();
+    Screen prompt = s.screen("SCR01.TXT");
+    EXPECT_EQ(prompt.row_trimmed(1), " You have requested the backup status of drive D");
+    EXPECT_EQ(prompt.row_trimmed(2), " Drive D is not valid on this system");
+    EXPECT_EQ(prompt.row_trimmed(3), " Enter a valid drive letter:");
+    EXPECT_EQ(prompt.ica, 3u) << "DOS was answered fail";
+    EXPECT_SCREEN(s, "FINAL.TXT", "nodrive-list.txt");
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
+// An information word of 0: the handler reports the error and answers
+// abort, and the run ends there, before any list.
+TEST(DosBoxQor, DeviceErrorAbortEndsTheRun)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    s.add_program(dosbox::program("FAULT.COM"));
+    std::vector<FatEntry> d;
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("FAULT D 0000");
+    s.line("CLS");
+    run_qor(s, "/D");
+    ASSERT_TRUE(s.run()) << s.error();
+    Screen end = s.screen("FINAL.TXT");
+    EXPECT_EQ(end.row_trimmed(2), " Device error on Drive A") << end.text();
+    EXPECT_EQ(end.text().find("The following files"), std::string::npos);
+    EXPECT_EQ(end.ica, 2u) << "DOS was answered abort";
+    EXPECT_FALSE(s.has_file("SCR01.TXT")) << "no key was asked for";
+}
+
 }  // namespace

@@ -4,8 +4,9 @@
 //               C:\SCR02.TXT, ... each time a program asks DOS for a key
 //               without echo (INT 21h function 07h), that is at every key
 //               wait of QOR, before the key is read.
-// A dump holds the 25 rows of 80 characters, a line "CURSOR x y" (1-based),
-// then the 25 rows of attributes as two hex digits per cell.
+// A dump holds the 25 rows of 80 characters, a line "CURSOR x y ICA hh"
+// (the cursor, 1-based, and the BIOS's inter-application byte at
+// 0040:00F0 in hex), then the 25 rows of attributes, two hex digits a cell.
 #include <stdint.h>
 #include <string.h>
 
@@ -53,7 +54,10 @@ void dump_screen(const char* path)
             dos::real::Regs r{};
             r.ax = 0x0300;
             dos::real::int10(r);
-            char cursor[] = "CURSOR xx yy\r\n";
+            char cursor[] = "CURSOR xx yy ICA hh\r\n";
+            uint8_t ica = dos::real::peek8(0x40, 0xf0);
+            cursor[17] = hex_digit(ica >> 4);
+            cursor[18] = hex_digit(ica);
             int x = (r.dx & 0xff) + 1, y = (r.dx >> 8) + 1;
             cursor[7] = static_cast<char>('0' + x / 10);
             cursor[8] = static_cast<char>('0' + x % 10);
