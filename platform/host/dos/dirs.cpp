@@ -1,0 +1,72 @@
+// The current drive and each drive's current directory. The layer keeps
+// them itself; the process's working directory never changes.
+
+#include <string.h>
+
+#include "platform/dos.h"
+#include "platform/host/dos/dos_path.h"
+#include "platform/host/dos/harderr.h"
+#include "platform/host/dos/run.h"
+
+namespace dos {
+
+int16_t getdisk() { return host::run().current; }
+
+// A number that names no drive changes nothing; the count comes back
+// either way, as DOS's select-disk call gives it.
+int16_t setdisk(int16_t drive) {
+    host::Run& r = host::run();
+    if (drive >= 0 && drive < r.letters && host::drive_slot(drive)) {
+        r.current = drive;
+    }
+    return r.letters;
+}
+
+int16_t getcurdir(int16_t drive, char* directory) {
+    host::Run& r = host::run();
+    host::DriveSlot* slot = host::drive_slot(drive == 0 ? r.current : static_cast<int16_t>(drive - 1));
+    if (!slot || !directory) {
+        return -1;
+    }
+    std::string text = host::dir_text(slot->cwd);
+    memcpy(directory, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+char* getcwd(char* buf, int16_t buflen) {
+    host::Run& r = host::run();
+    host::DriveSlot* slot = host::drive_slot(r.current);
+    if (!slot || !buf) {
+        return nullptr;
+    }
+    std::string text = std::string(1, static_cast<char>('A' + r.current)) + ":\\" +
+                       host::dir_text(slot->cwd);
+    if (buflen < 0 || text.size() + 1 > static_cast<size_t>(buflen)) {
+        return nullptr;
+    }
+    memcpy(buf, text.c_str(), text.size() + 1);
+    return buf;
+}
+
+// Changes the current directory of the path's drive (the current drive
+// stays). The result must fit DOS's 63 characters below the root. "D:"
+// alone names D's current directory and so changes nothing; "" is no path.
+int16_t chdir(const char* path) {
+    host::DosPath p;
+    if (!path || !*path || !host::split_dos_path(path, &p)) {
+        return -1;
+    }
+    host::DriveSlot* slot = host::drive_slot(p.drive);
+    return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
+        slot->drive->check_medium();
+        host::DirPath dir;
+        if (!host::resolve_dir(*slot, p, p.parts.size(), &dir) ||
+            host::dir_text(dir).size() > host::kMaxCurDir) {
+            return -1;
+        }
+        slot->cwd = std::move(dir);
+        return 0;
+    });
+}
+
+}  // namespace dos

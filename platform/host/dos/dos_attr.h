@@ -1,0 +1,29 @@
+// The attribute byte of a host file, from the same sources Samba and Wine
+// use: the user.DOSATTRIB extended attribute, the real byte on a vfat or
+// msdos mount, or defaults from the file's type, mode and name. Attributes
+// are only ever read here, never set.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/stat.h>
+
+#include <string>
+
+namespace dos::host {
+
+// Reads the attribute from a user.DOSATTRIB value, in Samba's text form
+// ("0x20") or its binary forms (versions 1 to 5). False when the value
+// holds no valid attribute.
+bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib);
+
+// Where a directory's attributes come from.
+enum class AttribSource { xattr, fat_ioctl };
+
+// The attribute byte of the entry at host path `path` with name `name`
+// and status `st` (the link's target for a symbolic link). The directory
+// bit always follows the file's type.
+uint8_t host_attributes(const std::string& path, const std::string& name, const struct stat& st,
+                        AttribSource source);
+
+}  // namespace dos::host

@@ -1,0 +1,70 @@
+// Parsing of typed names and DOS's wildcard match.
+
+#include "platform/host/dos/fcb_name.h"
+
+#include <string.h>
+
+#include "platform/host/dos/short_name.h"
+
+namespace dos::host {
+
+// Fills one field (8 or 3 bytes) from `part`; false for a byte DOS refuses.
+static bool fill_field(std::string_view part, bool wild, char* field, size_t width) {
+    size_t n = 0;
+    for (char ch : part) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (wild && c == '*') {
+            while (n < width) {
+                field[n++] = '?';
+            }
+            continue;  // what follows a '*' in its field is ignored
+        }
+        if (!(wild && c == '?') && !is_short_name_char(c)) {
+            return false;
+        }
+        if (n < width) {
+            field[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : ch;
+        }
+    }
+    return true;
+}
+
+bool parse_name11(std::string_view component, bool wild, char out[11]) {
+    memset(out, ' ', 11);
+    if (component == "." || component == "..") {
+        memcpy(out, component.data(), component.size());
+        return true;
+    }
+    size_t dot = component.find('.');
+    std::string_view base = component.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? "" : component.substr(dot + 1);
+    if (base.empty() || ext.find('.') != std::string_view::npos) {
+        return false;
+    }
+    return fill_field(base, wild, out, 8) && fill_field(ext, wild, out + 8, 3);
+}
+
+bool name11_matches(const char pattern[11], const char name[11]) {
+    for (int i = 0; i < 11; i++) {
+        if (pattern[i] != '?' && pattern[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void short_from_name11(const char name[11], char out[13]) {
+    int n = 0;
+    for (int i = 0; i < 8 && name[i] != ' '; i++) {
+        out[n++] = name[i];
+    }
+    if (name[8] != ' ') {
+        out[n++] = '.';
+        for (int i = 8; i < 11 && name[i] != ' '; i++) {
+            out[n++] = name[i];
+        }
+    }
+    out[n] = '\0';
+}
+
+}  // namespace dos::host

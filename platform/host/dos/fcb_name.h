@@ -1,0 +1,24 @@
+// Names as the user types them, turned into the 11-byte form DOS compares,
+// and DOS's wildcard match on that form.
+#pragma once
+
+#include <string_view>
+
+namespace dos::host {
+
+// Turns one path component ("readme.txt", "A*.T?T", "..") into its 11-byte
+// form: upper case, name and extension space-padded to 8 and 3, '*' filling
+// the rest of its field with '?'. As DOS does, a name part longer than 8 or
+// an extension longer than 3 is cut. `wild` allows '*' and '?'. False for
+// what DOS refuses: an empty name, a second dot, a byte that has no place
+// in a short name.
+bool parse_name11(std::string_view component, bool wild, char out[11]);
+
+// DOS's match: '?' in the template takes any byte, pad blanks included;
+// every other byte must be equal.
+bool name11_matches(const char pattern[11], const char name[11]);
+
+// The 11-byte form back as "NAME.EXT" (no dot without an extension).
+void short_from_name11(const char name[11], char out[13]);
+
+}  // namespace dos::host

@@ -1,0 +1,73 @@
+// The device-error hook: harderr installs it, a failing service runs it,
+// hardretn leaves it.
+
+#include "platform/host/dos/harderr.h"
+
+#include <stdio.h>
+
+#include "platform/dos.h"
+#include "platform/host/dos/process.h"
+#include "platform/host/dos/run.h"
+
+namespace dos::host {
+
+// Thrown by hardretn; caught where the service ran the hook.
+struct HardReturn {};
+
+static int hook_depth = 0;  // hooks running now; hardretn is only valid inside one
+
+// Flags of the information word's high byte: a read (bit 0 clear), the
+// disk area in bits 1-2, and fail, retry and ignore all allowed.
+constexpr int kAllowFail = 0x08;
+constexpr int kAllowRetry = 0x10;
+constexpr int kAllowIgnore = 0x20;
+
+bool retry_after_device_error(int16_t drive, const DeviceError& error, int attempt) {
+    HardErrorHandler hook = run().hook;
+    if (!hook) {
+        return false;
+    }
+    int flags = kAllowFail | kAllowRetry | kAllowIgnore | (error.area & 3) << 1;
+    auto ax = static_cast<int16_t>(flags << 8 | (drive & 0xFF));
+    int16_t answer;
+    hook_depth++;
+    try {
+        answer = hook(error.code, ax, 0, 0);
+    } catch (const HardReturn&) {
+        hook_depth--;
+        return false;
+    } catch (...) {
+        hook_depth--;
+        throw;
+    }
+    hook_depth--;
+    switch (answer) {
+        case HARDERR_RETRY:
+            return attempt < kMaxRetries;
+        case HARDERR_ABORT:
+            abort_run();
+        default:
+            return false;  // fail, and ignore: nothing was read, so it fails too
+    }
+}
+
+}  // namespace dos::host
+
+namespace dos {
+
+void harderr(HardErrorHandler handler) { host::run().hook = handler; }
+
+// The program's hook gives up the failing call; the value itself is not
+// needed, every service then returns its own failure value. Outside a hook
+// there is no call to give up: that is a fault of the program, and the run
+// ends as an abort would end it.
+void hardretn(int16_t retn) {
+    (void)retn;
+    if (host::hook_depth > 0) {
+        throw host::HardReturn{};
+    }
+    fprintf(stderr, "qor: hardretn called outside the device-error hook\n");
+    host::abort_run();
+}
+
+}  // namespace dos

@@ -1,0 +1,25 @@
+// Host-only extras of the DOS services, for the program's host start-up
+// and its end-to-end tests. The program's own code never calls these.
+//
+// Test hook QOR_TEST_STATE: when the environment variable names a file
+// descriptor number ("3") or a file path, the end of a run (dos::exit, or
+// an abort answered by the device-error hook) writes there, one line each,
+// the current directory of the current drive as getcwd gives it
+// ("C:\WORK"), then that of every mapped drive in letter order. Nothing
+// the user sees changes.
+#pragma once
+
+namespace dos::host {
+
+// Exit status of a run ended by the device-error hook's abort answer.
+constexpr int kAbortStatus = 3;
+
+// Exit status of a run whose QOR_DRIVES is malformed.
+constexpr int kDriveMapStatus = 2;
+
+// Installs the function that flushes the console and gives the terminal
+// back, called at every end of a run: dos::exit, an abort, a malformed
+// drive map. Null for none.
+void set_shutdown_hook(void (*hook)());
+
+}  // namespace dos::host

@@ -1,0 +1,388 @@
+// Host-directory drives: listings, lookups and searches over a host tree.
+
+#include "platform/host/dos/host_drive.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/host/dos/dos_attr.h"
+#include "platform/host/dos/dos_time.h"
+#include "platform/host/dos/fcb_name.h"
+#include "platform/host/dos/short_name.h"
+
+namespace dos::host {
+
+// ff_reserved bytes of a host search, after the shared header.
+constexpr int kNextIndex = kSearchPrivate;       // 3 bytes: next entry to look at
+constexpr int kPoolSlot = kSearchPrivate + 3;    // listing slot, kNoSlot when done
+constexpr int kGeneration = kSearchPrivate + 4;  // 4 bytes: the slot's generation
+
+// Turns errno into a device error where it is one: an input/output error
+// is a read fault, a vanished medium is not ready, a broken connection
+// (a stale or lost network or FUSE mount) a general failure. Anything else
+// (no such file, no permission) is an ordinary failure and returns.
+static void throw_if_device_error(int err, uint8_t area) {
+    switch (err) {
+        case EIO:
+            throw DeviceError{11, area};
+        case ENOMEDIUM:
+        case ENXIO:
+        case ENODEV:
+            throw DeviceError{2, area};
+        case ESTALE:
+        case ENOTCONN:
+        case ECONNABORTED:
+        case EHOSTDOWN:
+            throw DeviceError{12, area};
+        default:
+            return;
+    }
+}
+
+static DirStamp stamp_of(const struct stat& st) {
+    DirStamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
+}
+
+class HostFile : public File {
+public:
+    explicit HostFile(int fd) : fd_(fd) {}
+    ~HostFile() override { close(fd_); }
+    bool last_write(ftime* out) override {
+        struct stat st;
+        if (fstat(fd_, &st) != 0) {
+            throw_if_device_error(errno, 3);
+            return false;
+        }
+        to_ftime(st.st_mtime, out);
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+HostDrive::HostDrive(std::string root) : root_(std::move(root)) {
+    while (root_.size() > 1 && root_.back() == '/') {
+        root_.pop_back();
+    }
+}
+
+// A drive's root that is missing or no directory is a drive without its
+// medium (an unmounted stick, an empty card reader): not ready.
+void HostDrive::check_medium() {
+    struct stat st;
+    if (stat(root_.c_str(), &st) != 0) {
+        throw_if_device_error(errno, 0);
+        throw DeviceError{2, 0};
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        throw DeviceError{2, 0};
+    }
+    root_dev_ = st.st_dev;
+}
+
+std::string HostDrive::host_path(const DirPath& dir) const {
+    std::string path = root_;
+    for (const DirLevel& level : dir) {
+        if (path.back() != '/') {
+            path += '/';
+        }
+        path += level.host_name;
+    }
+    return path;
+}
+
+using DirCloser = decltype([](DIR* d) { closedir(d); });
+
+// Reads a directory in the DOS view: the entries the drive shows, sorted
+// by host name, with their short names; with `detailed`, also attributes,
+// dates and sizes. Null when the directory cannot be read.
+std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
+    std::string path = host_path(dir);
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        throw_if_device_error(errno, 2);
+        return nullptr;
+    }
+    std::unique_ptr<DIR, DirCloser> d(fdopendir(fd));
+    if (!d) {
+        close(fd);
+        return nullptr;
+    }
+    struct stat dir_st;
+    if (fstat(fd, &dir_st) != 0 || dir_st.st_dev != root_dev_) {
+        return nullptr;
+    }
+    struct statfs fs;
+    AttribSource source = fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC
+                              ? AttribSource::fat_ioctl
+                              : AttribSource::xattr;
+
+    struct Found {
+        std::string name;
+        struct stat st;
+        bool is_link;
+    };
+    std::vector<Found> found;
+    for (;;) {
+        errno = 0;
+        struct dirent* de = readdir(d.get());
+        if (!de) {
+            if (errno != 0) {
+                throw_if_device_error(errno, 2);
+                return nullptr;
+            }
+            break;
+        }
+        if (strcmp(de->d_name, ".") == 0 || strcmp(de->d_name, "..") == 0) {
+            continue;
+        }
+        Found f{de->d_name, {}, false};
+        if (fstatat(fd, de->d_name, &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            throw_if_device_error(errno, 2);
+            continue;  // gone since readdir
+        }
+        if (S_ISLNK(f.st.st_mode)) {
+            if (fstatat(fd, de->d_name, &f.st, 0) != 0 || !S_ISREG(f.st.st_mode)) {
+                continue;  // dangling, or a link to a directory or device
+            }
+            f.is_link = true;
+        } else if (!S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
+            continue;  // fifos, sockets and devices have no place on a DOS disk
+        } else if (f.st.st_dev != root_dev_) {
+            continue;  // another file system mounted inside the drive
+        }
+        found.push_back(std::move(f));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.name < b.name; });
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (const Found& f : found) {
+        names.push_back(f.name);
+    }
+    std::vector<std::string> shorts = assign_short_names(names);
+
+    auto listing = std::make_unique<Listing>();
+    listing->stamp = stamp_of(dir_st);
+    listing->detailed = detailed;
+    listing->entries.reserve(found.size() + 2);
+    if (!dir.empty()) {
+        // A subdirectory begins with "." and "..", as on a DOS disk.
+        struct stat parent_st;
+        if (fstatat(fd, "..", &parent_st, 0) != 0) {
+            parent_st = dir_st;
+        }
+        for (const char* dots : {".", ".."}) {
+            HostEntry e{};
+            name11_from_short(dots, e.name11);
+            strcpy(e.name, dots);
+            e.attrib = FA_DIREC;
+            pack_dos_time(dots[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
+            listing->entries.push_back(std::move(e));
+        }
+    }
+    std::string prefix = path.back() == '/' ? path : path + '/';
+    for (size_t i = 0; i < found.size(); i++) {
+        const Found& f = found[i];
+        HostEntry e{};
+        name11_from_short(shorts[i], e.name11);
+        short_from_name11(e.name11, e.name);
+        e.host_name = f.name;
+        e.is_link = f.is_link;
+        bool is_dir = S_ISDIR(f.st.st_mode);
+        if (detailed) {
+            e.attrib = host_attributes(prefix + f.name, f.name, f.st, source);
+            pack_dos_time(f.st.st_mtime, &e.time_word, &e.date_word);
+            e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.st.st_size, 0xFFFFFFFF));
+        } else {
+            e.attrib = is_dir ? FA_DIREC : 0;
+        }
+        listing->entries.push_back(std::move(e));
+    }
+    return listing;
+}
+
+// The listing of `dir` for a path lookup: a listing already kept for a
+// live search or for the last lookup when the directory has not changed
+// since, else a fresh one. Null when the directory cannot be read.
+const Listing* HostDrive::names_of(const DirPath& dir) {
+    struct stat st;
+    if (stat(host_path(dir).c_str(), &st) != 0) {
+        throw_if_device_error(errno, 2);
+        return nullptr;
+    }
+    DirStamp stamp = stamp_of(st);
+    if (const Listing* kept = listing_pool().find(stamp)) {
+        return kept;
+    }
+    if (lookup_cache_ && lookup_cache_->stamp == stamp) {
+        return lookup_cache_.get();
+    }
+    lookup_cache_ = load(dir, false);
+    return lookup_cache_.get();
+}
+
+const HostEntry* HostDrive::lookup(const DirPath& dir, const char name[11], bool want_dir) {
+    const Listing* listing = names_of(dir);
+    if (!listing) {
+        return nullptr;
+    }
+    for (const HostEntry& e : listing->entries) {
+        if (!e.host_name.empty() && memcmp(e.name11, name, 11) == 0) {
+            return ((e.attrib & FA_DIREC) != 0) == want_dir ? &e : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool HostDrive::find_subdir(const DirPath& dir, const char name[11], DirLevel* out) {
+    const HostEntry* e = lookup(dir, name, true);
+    if (!e) {
+        return false;
+    }
+    out->name = e->name;
+    out->host_name = e->host_name;
+    return true;
+}
+
+bool HostDrive::find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) {
+    const Listing* listing = names_of(dir);
+    if (!listing) {
+        return false;
+    }
+    for (const HostEntry& e : listing->entries) {
+        if (e.host_name == host_name && (e.attrib & FA_DIREC)) {
+            out->name = e.name;
+            out->host_name = e.host_name;
+            return true;
+        }
+    }
+    return false;
+}
+
+// DOS's attribute rule: read-only and archive never keep an entry out;
+// hidden, system and directory entries need their bit in the search.
+static bool entry_matches(const HostEntry& e, const ffblk* rec) {
+    uint8_t search = static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]);
+    if ((~search & e.attrib & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) != 0) {
+        return false;
+    }
+    return name11_matches(rec->ff_reserved + kSearchTemplate, e.name11);
+}
+
+static size_t next_match(const Listing& listing, const ffblk* rec, size_t from) {
+    while (from < listing.entries.size() && !entry_matches(listing.entries[from], rec)) {
+        from++;
+    }
+    return from;
+}
+
+static void put24(char* p, uint32_t v) {
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8 & 0xFF);
+    p[2] = static_cast<char>(v >> 16 & 0xFF);
+}
+static uint32_t get24(const char* p) {
+    return static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16;
+}
+
+static void fill_record(const HostEntry& e, ffblk* rec) {
+    rec->ff_attrib = e.attrib;
+    rec->ff_ftime = e.time_word;
+    rec->ff_fdate = e.date_word;
+    rec->ff_fsize = e.size;
+    memcpy(rec->ff_name, e.name, sizeof rec->ff_name);
+}
+
+// Hands the entry at `index` to the record and looks ahead for the next
+// match: a search with nothing left gives its listing up at once, so only
+// searches that still have entries to give hold memory.
+static void advance(std::unique_ptr<Listing>* owned, Listing* listing, uint8_t slot, size_t index,
+                    ffblk* rec) {
+    fill_record(listing->entries[index], rec);
+    size_t next = next_match(*listing, rec, index + 1);
+    char* priv = rec->ff_reserved;
+    if (next >= listing->entries.size() || next > 0xFFFFFF) {
+        if (slot != ListingPool::kNoSlot) {
+            listing_pool().release(slot);
+        }
+        priv[kPoolSlot] = static_cast<char>(ListingPool::kNoSlot);
+        return;
+    }
+    put24(priv + kNextIndex, static_cast<uint32_t>(next));
+    if (owned) {
+        uint32_t generation;
+        listing_pool().put(std::move(*owned), &slot, &generation);
+        put32(priv + kGeneration, generation);
+    }
+    priv[kPoolSlot] = static_cast<char>(slot);
+}
+
+bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
+    std::unique_ptr<Listing> listing = load(dir, true);
+    if (!listing) {
+        return false;
+    }
+    size_t first = next_match(*listing, rec, 0);
+    if (first >= listing->entries.size()) {
+        return false;
+    }
+    Listing* raw = listing.get();
+    advance(&listing, raw, ListingPool::kNoSlot, first, rec);
+    return true;
+}
+
+bool HostDrive::find_next(ffblk* rec) {
+    uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
+    Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
+    if (!listing) {
+        return false;
+    }
+    size_t index = get24(rec->ff_reserved + kNextIndex);
+    if (index >= listing->entries.size()) {
+        return false;
+    }
+    advance(nullptr, listing, slot, index, rec);
+    return true;
+}
+
+std::unique_ptr<File> HostDrive::open(const DirPath& dir, const char name[11]) {
+    const HostEntry* e = lookup(dir, name, false);
+    if (!e) {
+        return nullptr;
+    }
+    std::string path = host_path(dir);
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path += e->host_name;
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (e->is_link ? 0 : O_NOFOLLOW);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        throw_if_device_error(errno, 3);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<HostFile>(fd);
+}
+
+}  // namespace dos::host

@@ -1,0 +1,44 @@
+// A drive over a host directory: one file system, seen as DOS sees a disk.
+// Entries on another mounted file system are not shown (as find -xdev);
+// symbolic links to regular files show as those files; links to
+// directories, dangling links and special files are not shown, so no walk
+// can loop or leave the drive.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/host/dos/drive.h"
+#include "platform/host/dos/listing_pool.h"
+
+namespace dos::host {
+
+class HostDrive : public Drive {
+public:
+    explicit HostDrive(std::string root);
+
+    void check_medium() override;
+    bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override;
+    bool find_first(const DirPath& dir, ffblk* rec) override;
+    bool find_next(ffblk* rec) override;
+    std::unique_ptr<File> open(const DirPath& dir, const char name[11]) override;
+
+    const std::string& root() const { return root_; }
+    // The subdirectory of `dir` whose host name is `host_name` (for the
+    // starting directory); false when the drive does not show it.
+    bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out);
+
+private:
+    std::string host_path(const DirPath& dir) const;
+    std::unique_ptr<Listing> load(const DirPath& dir, bool detailed);
+    const Listing* names_of(const DirPath& dir);
+    const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
+
+    std::string root_;
+    dev_t root_dev_ = 0;                     // file system of the root, at the last medium check
+    std::unique_ptr<Listing> lookup_cache_;  // the last listing loaded for a path lookup
+};
+
+}  // namespace dos::host

@@ -1,0 +1,96 @@
+// The ends of a run, and the test hook that reports where a run ended.
+
+#include "platform/host/dos/process.h"
+
+#include <ctype.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host/dos/host.h"
+#include "platform/host/dos/run.h"
+#include "platform/host/dos/testing.h"
+
+namespace dos::host {
+
+static void (*shutdown_hook)() = nullptr;  // the console's flush and terminal restore
+
+void set_shutdown_hook(void (*hook)()) { shutdown_hook = hook; }
+
+static void shut_down_console() {
+    if (shutdown_hook) {
+        shutdown_hook();
+    }
+}
+
+static std::string cwd_line(const Run& r, int drive) {
+    std::string line = std::string(1, static_cast<char>('A' + drive)) + ":\\" +
+                       dir_text(r.drives[drive].cwd) + "\n";
+    return line;
+}
+
+// QOR_TEST_STATE (host.h): where the run ended, for end-to-end tests.
+static void write_test_state(const Run& r) {
+    const char* target = getenv("QOR_TEST_STATE");
+    if (!target || !*target) {
+        return;
+    }
+    std::string text = cwd_line(r, r.current);
+    for (int d = 0; d < 26; d++) {
+        if (r.drives[d].drive) {
+            text += cwd_line(r, d);
+        }
+    }
+    bool is_fd = true;
+    for (const char* p = target; *p; p++) {
+        is_fd = is_fd && isdigit(static_cast<unsigned char>(*p));
+    }
+    int fd = is_fd ? atoi(target)
+                   : ::open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        return;
+    }
+    ssize_t n = write(fd, text.data(), text.size());
+    (void)n;  // a test hook: a failed write shows in the test, not here
+    if (!is_fd) {
+        close(fd);
+    }
+}
+
+void abort_run() {
+    Run& r = run();
+    shut_down_console();
+    write_test_state(r);
+    if (r.test_mode) {
+        throw testing::Exited{kAbortStatus};
+    }
+    _exit(kAbortStatus);
+}
+
+void end_run_early(int status) {
+    shut_down_console();
+    if (run().test_mode) {
+        throw testing::Exited{status};
+    }
+    ::exit(status);
+}
+
+}  // namespace dos::host
+
+namespace dos {
+
+void exit(int16_t status) {
+    host::Run& r = host::run();
+    host::close_all_files();
+    host::shut_down_console();
+    host::write_test_state(r);
+    if (r.test_mode) {
+        throw testing::Exited{status};
+    }
+    ::exit(status);
+}
+
+}  // namespace dos

@@ -1,0 +1,15 @@
+// The ends of a run: a normal exit, an abort answered by the device-error
+// hook, a malformed drive map.
+#pragma once
+
+namespace dos::host {
+
+// Ends the run at once, with no exit steps: files are left to the system,
+// only the console is given back. Status kAbortStatus; in test mode
+// throws testing::Exited{kAbortStatus}.
+[[noreturn]] void abort_run();
+
+// Ends a run that could not start (status 2 for a bad drive map).
+[[noreturn]] void end_run_early(int status);
+
+}  // namespace dos::host

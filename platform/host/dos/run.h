@@ -1,0 +1,51 @@
+// The state of a run of the DOS services: the drives, the current drive,
+// each drive's current directory, the device-error hook. It starts on the
+// first call of any DOS service (the program's first call is harderr), so
+// a malformed drive map ends the run before anything else happens.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host/dos/drive.h"
+
+namespace dos::host {
+
+// DOS's limit on a current directory: 63 characters below the root, so
+// that getcurdir fits 64 bytes and getcwd ("C:\" and the rest) 80.
+constexpr size_t kMaxCurDir = 63;
+
+struct DriveSlot {
+    std::unique_ptr<Drive> drive;  // null: this letter has no drive
+    DirPath cwd;                   // the drive's current directory
+};
+
+struct Run {
+    bool started = false;
+    bool test_mode = false;          // after testing::reset: ends of a run throw
+    DriveSlot drives[26];
+    int16_t letters = 5;             // number of drive letters, A to E at least
+    int16_t current = 2;
+    HardErrorHandler hook = nullptr;
+};
+
+// The run, started from QOR_DRIVES and the working directory on first use.
+Run& run();
+
+// Starts the run afresh; a malformed map ends it (status 2).
+void start_run(const char* drive_map, const char* host_cwd, bool test_mode);
+
+// The drive `drive` (0 = A) when it has one, else null.
+DriveSlot* drive_slot(int16_t drive);
+
+// A current directory as getcurdir gives it: "WORK\SUB", "" at the root.
+std::string dir_text(const DirPath& dir);
+
+// Pieces of the run kept by other files, restarted with it.
+void close_all_files();
+void clear_fixed_date();
+
+}  // namespace dos::host

@@ -1,0 +1,59 @@
+// findfirst and findnext: the shared part of a search, the record's
+// header, and the drive's own part behind it.
+
+#include <string.h>
+
+#include "platform/dos.h"
+#include "platform/host/dos/dos_path.h"
+#include "platform/host/dos/fcb_name.h"
+#include "platform/host/dos/harderr.h"
+#include "platform/host/dos/run.h"
+
+namespace dos {
+
+int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib) {
+    if (!rec) {
+        return -1;
+    }
+    rec->ff_reserved[host::kSearchDrive] = 0;  // no search until one starts
+    host::DosPath p;
+    char pattern[11];
+    if (!pathname || !host::split_dos_path(pathname, &p) || p.parts.empty() ||
+        p.trailing_separator || !host::parse_name11(p.parts.back(), true, pattern)) {
+        return -1;
+    }
+    host::DriveSlot* slot = host::drive_slot(p.drive);
+    return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
+        slot->drive->check_medium();
+        host::DirPath dir;
+        if (!host::resolve_dir(*slot, p, p.parts.size() - 1, &dir)) {
+            return -1;
+        }
+        rec->ff_reserved[host::kSearchDrive] = static_cast<char>(p.drive + 1);
+        memcpy(rec->ff_reserved + host::kSearchTemplate, pattern, 11);
+        rec->ff_reserved[host::kSearchAttrib] = static_cast<char>(attrib & 0xFF);
+        if (!slot->drive->find_first(dir, rec)) {
+            rec->ff_reserved[host::kSearchDrive] = 0;
+            return -1;
+        }
+        return 0;
+    });
+}
+
+// Continues the search held in the record, whatever has changed since:
+// the current drive and directory play no part.
+int16_t findnext(ffblk* rec) {
+    if (!rec) {
+        return -1;
+    }
+    auto drive = static_cast<int16_t>(static_cast<uint8_t>(rec->ff_reserved[host::kSearchDrive]) - 1);
+    host::DriveSlot* slot = host::drive_slot(drive);
+    if (!slot) {
+        return -1;
+    }
+    return host::with_device_errors<int16_t>(drive, -1, [&]() -> int16_t {
+        return slot->drive->find_next(rec) ? 0 : -1;
+    });
+}
+
+}  // namespace dos

@@ -1,0 +1,13 @@
+// The test seam: restart the layer as a new run would start.
+
+#include "platform/host/dos/testing.h"
+
+#include "platform/host/dos/run.h"
+
+namespace dos::testing {
+
+void reset(const char* drive_map, const char* host_cwd) {
+    host::start_run(drive_map, host_cwd, true);
+}
+
+}  // namespace dos::testing
