@@ -12,25 +12,31 @@
 namespace {
 
 constexpr uint16_t kBiosData = 0x40;
-constexpr uint16_t kBiosColumns = 0x4a;     // word: columns of the text mode
-constexpr uint16_t kBiosPageStart = 0x4e;   // word: offset of the active page
-constexpr uint16_t kBiosLastRow = 0x84;     // byte: rows - 1 (EGA and later)
+constexpr uint16_t kBiosColumns = 0x4a;    // word: columns of the text mode
+constexpr uint16_t kBiosPageStart = 0x4e;  // word: offset of the active page
+constexpr uint16_t kBiosLastRow = 0x84;    // byte: rows - 1 (EGA and later)
 constexpr uint8_t kMonochromeMode = 7;
 constexpr uint8_t kIntensity = 0x08;
 constexpr uint8_t kBlink = 0x80;
 
 struct Screen {
-    bool measured;          // the fields below are valid
-    uint16_t segment;       // B800h colour text memory, B000h monochrome
-    uint16_t page_start;    // offset of the active page in it
-    uint8_t page;           // the active page, for the BIOS calls
-    int16_t cols, rows;     // size of the text screen
-    int16_t x, y;           // cursor, 1-based
-    uint8_t attr;           // current attribute
-    uint8_t normal_attr;    // attribute under the cursor at start, no blink
+    bool measured;        // the fields below are valid
+    uint16_t segment;     // B800h colour text memory, B000h monochrome
+    uint16_t page_start;  // offset of the active page in it
+    uint8_t page;         // the active page, for the BIOS calls
+    int16_t cols, rows;   // size of the text screen
+    int16_t x, y;         // cursor, 1-based
+    uint8_t attr;         // current attribute
+    uint8_t normal_attr;  // attribute under the cursor at start, no blink
 };
 
 Screen screen;  // the one text screen
+
+// Offset in video memory of the cell at column x, row y.
+uint16_t cell_offset(int16_t x, int16_t y)
+{
+    return screen.page_start + ((y - 1) * screen.cols + (x - 1)) * 2;
+}
 
 // Measures the screen the first time the console is used: the mode and
 // page from the BIOS, the size from its data area, the cursor from the
@@ -61,8 +67,7 @@ void measure()
     if (screen.x > screen.cols || screen.y > screen.rows)
         screen.x = screen.y = 1;
 
-    uint16_t cell = dos::real::peek16(screen.segment,
-        screen.page_start + ((screen.y - 1) * screen.cols + (screen.x - 1)) * 2);
+    uint16_t cell = dos::real::peek16(screen.segment, cell_offset(screen.x, screen.y));
     screen.normal_attr = (cell >> 8) & ~kBlink;
     screen.attr = screen.normal_attr;
     screen.measured = true;
@@ -119,9 +124,7 @@ void put_byte(uint8_t c)
             screen.x--;
         break;
     default:
-        dos::real::poke16(screen.segment,
-            screen.page_start + ((screen.y - 1) * screen.cols + (screen.x - 1)) * 2,
-            (screen.attr << 8) | c);
+        dos::real::poke16(screen.segment, cell_offset(screen.x, screen.y), (screen.attr << 8) | c);
         screen.x++;
         break;
     }
@@ -244,8 +247,8 @@ int16_t cprintf(const char* format, ...)
         case 'u': {
             int value = va_arg(args, int);
             bool negative = *p == 'd' && value < 0;
-            unsigned magnitude = negative ? 0u - static_cast<unsigned>(value)
-                                          : static_cast<unsigned>(value);
+            unsigned magnitude =
+                negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
             do {
                 *--start = static_cast<char>('0' + magnitude % 10);
                 magnitude /= 10;

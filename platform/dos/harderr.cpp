@@ -14,8 +14,8 @@ bool in_handler;                  // the handler is running: hardretn may leave 
 }  // namespace
 
 // Called by the INT 24h routine, on its own stack, with the error code and
-// the information word; returns DOS's answer. Without a handler the call
-// fails, as it would with no hook at all on DOS 3.
+// the information word; returns DOS's answer. The vector points at the
+// routine only once harderr has set a handler; without one the call fails.
 extern "C" int16_t qor_device_error(int16_t errval, int16_t ax, int16_t bp, int16_t si)
 {
     if (!installed)

@@ -7,8 +7,8 @@ bool int21(Regs& r)
 {
     bool carry;
     asm volatile("int $0x21"
-                 : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx),
-                   "+S"(r.si), "+D"(r.di)
+                 : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si),
+                   "+D"(r.di)
                  :
                  : "memory");
     return carry;

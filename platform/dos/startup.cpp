@@ -13,7 +13,7 @@ constexpr uint16_t kPspTail = 0x80;         // length byte, then the command tai
 constexpr int kMaxArgs = 64;                // a 127-byte tail has at most 64 words
 constexpr int kNameSize = 80;               // program path, terminator included
 
-char tail_words[128];      // the command tail, words cut apart by NULs
+char tail_words[128];          // the command tail, words cut apart by NULs
 char program_name[kNameSize];  // argv[0]
 
 // The program's path follows the environment's variables on DOS 3 and later:
@@ -92,10 +92,16 @@ int qor_start_args()
     return argc;
 }
 
-[[noreturn]] void qor_exit(int status) { dos::exit(static_cast<int16_t>(status)); }
+[[noreturn]] void qor_exit(int status)
+{
+    dos::exit(static_cast<int16_t>(status));
+}
 
 // Destructors of static objects never run: the run ends by INT 21h 4Ch.
-int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
+int __cxa_atexit(void (*)(void*), void*, void*)
+{
+    return 0;
+}
 void* __dso_handle = nullptr;
 
 }  // extern "C"

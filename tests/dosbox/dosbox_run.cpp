@@ -2,6 +2,7 @@
 #include "tests/dosbox/dosbox_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -98,7 +97,10 @@ int Screen::attr(int x, int y) const
     return std::stoi(attrs.at(y - 1).substr((x - 1) * 2, 2), nullptr, 16);
 }
 
-std::string Screen::row_trimmed(int y) const { return rtrim(rows.at(y - 1)); }
+std::string Screen::row_trimmed(int y) const
+{
+    return rtrim(rows.at(y - 1));
+}
 
 std::string Screen::text() const
 {
@@ -108,7 +110,10 @@ std::string Screen::text() const
     return all;
 }
 
-bool available() { return QOR_DOSBOX[0] != '\0' && access(QOR_DOSBOX, X_OK) == 0; }
+bool available()
+{
+    return QOR_DOSBOX[0] != '\0' && access(QOR_DOSBOX, X_OK) == 0;
+}
 
 std::string program(const std::string& name)
 {
@@ -151,10 +156,8 @@ std::string Session::add_floppy(char letter, const std::vector<FatEntry>& entrie
 {
     std::string image = dir_ + "/" + std::string(1, letter) + ".img";
     std::string log = dir_ + "/mtools.log";
-    std::vector<std::string> env = {"MTOOLS_SKIP_CHECK=1", "MTOOLSRC=/dev/null",
-                                    "TZ=UTC"};
-    must(run_command({QOR_MKFS_FAT, "-C", "-n", "QORTEST", image, "1440"}, env, log),
-         "mkfs.fat");
+    std::vector<std::string> env = {"MTOOLS_SKIP_CHECK=1", "MTOOLSRC=/dev/null", "TZ=UTC"};
+    must(run_command({QOR_MKFS_FAT, "-C", "-n", "QORTEST", image, "1440"}, env, log), "mkfs.fat");
     std::string source = dir_ + "/source.tmp";
     for (const FatEntry& e : entries) {
         std::string target = mtools_path(e.path);
@@ -208,7 +211,8 @@ bool Session::run(int timeout_s)
         "[dos]\nxms=true\nems=true\numb=true\nkeyboardlayout=none\n"
         "[ipx]\nipx=false\n"
         "[autoexec]\n"
-        "mount c \"" + dir_ + "/c\"\n";
+        "mount c \"" +
+        dir_ + "/c\"\n";
     for (const std::string& m : mounts_)
         conf += m + "\n";
     conf += "c:\nRUN.BAT\n";
@@ -217,8 +221,8 @@ bool Session::run(int timeout_s)
     std::string log = dir_ + "/dosbox.log";
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                     "HOME=" + dir_ + "/home"};
-    int status = run_command({"timeout", "-k", "5", std::to_string(timeout_s), QOR_DOSBOX,
-                              "-conf", dir_ + "/dosbox.conf", "-noconsole"},
+    int status = run_command({"timeout", "-k", "5", std::to_string(timeout_s), QOR_DOSBOX, "-conf",
+                              dir_ + "/dosbox.conf", "-noconsole"},
                              env, log);
     if (status == 124 || status == 137) {
         error_ = "DOSBox did not end within " + std::to_string(timeout_s) + " s (" + dir_ + ")";

@@ -17,22 +17,22 @@ struct Screen {
     int cursor_x = 0, cursor_y = 0;  // 1-based
     unsigned ica = 0;                // BIOS byte 0040:00F0 (FAULT.COM's last answer)
 
-    int attr(int x, int y) const;                 // 1-based
-    std::string row_trimmed(int y) const;         // 1-based, no trailing blanks
-    std::string text() const;                     // all rows trimmed, one per line
+    int attr(int x, int y) const;          // 1-based
+    std::string row_trimmed(int y) const;  // 1-based, no trailing blanks
+    std::string text() const;              // all rows trimmed, one per line
 };
 
 // A file or directory to put on a FAT image.
 struct FatEntry {
-    std::string path;        // DOS path below the root, e.g. "DOCS\\LETTER.TXT"
+    std::string path;  // DOS path below the root, e.g. "DOCS\\LETTER.TXT"
     bool directory = false;
-    std::string attrib;      // mattrib flags, e.g. "+a", "-a +h", "+r"
-    std::string mtime;       // touch -d form, e.g. "1993-08-15 10:00"; empty: now
-    bool deleted = false;    // deletes the entry made earlier at path (its slot becomes E5h)
+    std::string attrib;    // mattrib flags, e.g. "+a", "-a +h", "+r"
+    std::string mtime;     // touch -d form, e.g. "1993-08-15 10:00"; empty: now
+    bool deleted = false;  // deletes the entry made earlier at path (its slot becomes E5h)
 };
 
 class Session {
-public:
+  public:
     Session();
     ~Session();
     Session(const Session&) = delete;
@@ -66,7 +66,7 @@ public:
     std::string read_file(const std::string& dos_name) const;
     Screen screen(const std::string& dos_name) const;
 
-private:
+  private:
     std::string dir_;
     std::vector<std::string> mounts_;  // autoexec lines before "C:"
     std::vector<std::string> batch_;

@@ -1,9 +1,8 @@
 // The DOS build's platform layer in DOSBox: start-up, console, DOS services
 // and the device-error routine, through small test programs of our own.
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <time.h>
-
-#include <gtest/gtest.h>
 
 #include "tests/dosbox/dosbox_run.h"
 
@@ -12,10 +11,10 @@ namespace {
 using dosbox::Screen;
 using dosbox::Session;
 
-#define SKIP_WITHOUT_DOSBOX()                                  \
-    do {                                                       \
-        if (!dosbox::available())                              \
-            GTEST_SKIP() << "dosbox is not installed";         \
+#define SKIP_WITHOUT_DOSBOX()                          \
+    do {                                               \
+        if (!dosbox::available())                      \
+            GTEST_SKIP() << "dosbox is not installed"; \
     } while (0)
 
 TEST(DosBoxConsole, StartupFormatterCursorAndScrolling)
@@ -74,16 +73,16 @@ TEST(DosBoxServices, DrivesDirectoriesSearchesFilesDates)
     for (const char* p : {"SNAP.COM", "KEYS.COM", "T_DOS.COM"})
         s.add_program(dosbox::program(p));
     s.add_floppy('D', {
-        {"CAT.LOG", false, "+a", "1993-08-15 10:20:30"},
-        {"DOCS", true, "", ""},
-        {"DOCS\\LETTER.TXT", false, "+a", ""},
-        {"DOCS\\MEMO.TXT", false, "-a", ""},
-        {"DOCS\\SUB", true, "", ""},
-        {"HIDDEN.SYS", false, "+h +s", ""},
-        {"RO.TXT", false, "+r +a", ""},
-        {"PLAIN.TXT", false, "-a", ""},
-        {"NOEXT", false, "+a", ""},
-    });
+                          {"CAT.LOG", false, "+a", "1993-08-15 10:20:30"},
+                          {"DOCS", true, "", ""},
+                          {"DOCS\\LETTER.TXT", false, "+a", ""},
+                          {"DOCS\\MEMO.TXT", false, "-a", ""},
+                          {"DOCS\\SUB", true, "", ""},
+                          {"HIDDEN.SYS", false, "+h +s", ""},
+                          {"RO.TXT", false, "+r +a", ""},
+                          {"PLAIN.TXT", false, "-a", ""},
+                          {"NOEXT", false, "+a", ""},
+                      });
     s.line("SNAP /R");
     s.line("KEYS x");
     s.line("D:");

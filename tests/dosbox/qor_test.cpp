@@ -1,11 +1,10 @@
 // QOR.COM in DOSBox: whole runs compared with the expected screens of
 // tests/screens, which the host build shows as well.
+#include <gtest/gtest.h>
 #include <stdio.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/dosbox/dosbox_run.h"
 
@@ -15,10 +14,10 @@ using dosbox::FatEntry;
 using dosbox::Screen;
 using dosbox::Session;
 
-#define SKIP_WITHOUT_DOSBOX()                                  \
-    do {                                                       \
-        if (!dosbox::available())                              \
-            GTEST_SKIP() << "dosbox is not installed";         \
+#define SKIP_WITHOUT_DOSBOX()                          \
+    do {                                               \
+        if (!dosbox::available())                      \
+            GTEST_SKIP() << "dosbox is not installed"; \
     } while (0)
 
 // A session with QOR.COM and the helpers, the date set to Tuesday 24 August
@@ -50,7 +49,7 @@ void changed(std::vector<FatEntry>& entries, const std::string& dir, const char*
     }
 }
 
-#define EXPECT_SCREEN(session, dump, expected)                                   \
+#define EXPECT_SCREEN(session, dump, expected) \
     EXPECT_EQ(dosbox::compare_with_expected((session).screen(dump), expected), "")
 
 TEST(DosBoxQor, UsageScreen)

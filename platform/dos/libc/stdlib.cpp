@@ -37,9 +37,21 @@ long strtol(const char* s, char** end, int base)
     return negative ? -static_cast<long>(value) : static_cast<long>(value);
 }
 
-long atol(const char* s) { return strtol(s, nullptr, 10); }
-int atoi(const char* s) { return static_cast<int>(strtol(s, nullptr, 10)); }
-int abs(int v) { return v < 0 ? -v : v; }
-long labs(long v) { return v < 0 ? -v : v; }
+long atol(const char* s)
+{
+    return strtol(s, nullptr, 10);
+}
+int atoi(const char* s)
+{
+    return static_cast<int>(strtol(s, nullptr, 10));
+}
+int abs(int v)
+{
+    return v < 0 ? -v : v;
+}
+long labs(long v)
+{
+    return v < 0 ? -v : v;
+}
 
 }  // extern "C"

@@ -24,7 +24,10 @@ constexpr int kRows = 25;
 
 int dumps;  // dumps written by the resident hook
 
-char hex_digit(int v) { return "0123456789ABCDEF"[v & 15]; }
+char hex_digit(int v)
+{
+    return "0123456789ABCDEF"[v & 15];
+}
 
 void dump_screen(const char* path)
 {

@@ -23,8 +23,8 @@ int main(int argc, char** argv)
         console::cprintf(" [%s]", argv[i]);
 
     console::gotoxy(1, 2);
-    int16_t n = console::cprintf("%d|%u|%c|%s|%5d|%-5d|%05d|%3s|%%|%d", -123, 40000u, 'Q',
-                                 "str", 42, 42, -42, "ab", static_cast<int16_t>(-32768));
+    int16_t n = console::cprintf("%d|%u|%c|%s|%5d|%-5d|%05d|%3s|%%|%d", -123, 40000u, 'Q', "str",
+                                 42, 42, -42, "ab", static_cast<int16_t>(-32768));
     console::cprintf(" n=%d", n);
 
     console::gotoxy(1, 3);

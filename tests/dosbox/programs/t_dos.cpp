@@ -93,8 +93,7 @@ int main()
     dos::ftime t;
     r = dos::getftime(h, &t);
     console::cprintf("open %s getftime %d %u/%u/%u %u:%u:%u\r\n", h >= 5 ? "ok" : "bad", r,
-                     t.ft_month, t.ft_day, t.ft_year + 1980, t.ft_hour, t.ft_min,
-                     t.ft_tsec * 2);
+                     t.ft_month, t.ft_day, t.ft_year + 1980, t.ft_hour, t.ft_min, t.ft_tsec * 2);
     dos::Stream* s1 = dos::fopen("CAT.LOG", "r");
     dos::Stream* s2 = dos::fopen("NOPE.LOG", "r");
     dos::Stream* s3 = dos::fopen("CAT.LOG", "w");
@@ -107,8 +106,8 @@ int main()
     dos::REGS in, out;
     in.h.ah = 0x2a;
     dos::intdos(&in, &out);
-    console::cprintf("date %d-%d-%d intdos %u-%u-%u weekday %u\r\n", today.da_year,
-                     today.da_mon, today.da_day, out.x.cx, out.h.dh, out.h.dl, out.h.al);
+    console::cprintf("date %d-%d-%d intdos %u-%u-%u weekday %u\r\n", today.da_year, today.da_mon,
+                     today.da_day, out.x.cx, out.h.dh, out.h.dl, out.h.al);
 
     split("C:\\PCBACKUP\\PCBACKUP.LOG");
     split("D:CAT.LOG");
