@@ -57,6 +57,11 @@ void getpath(const char* fullpath)
     if (last == nullptr)
         return;
     size_t len = static_cast<size_t>(last - fullpath);
+    // A backslash that stands for the root stays: "C:\CAT.LOG" and
+    // "\CAT.LOG" name the root, where "C:" and "" would leave the run in
+    // whatever directory is current and miss the catalog.
+    if (len == 0 || (len == 2 && fullpath[1] == ':'))
+        ++len;
     memcpy(dirpath, fullpath, len);
     dirpath[len] = '\0';
 

@@ -107,9 +107,9 @@ TEST_F(DriveCheck, RecordedErrorSendsAnyDriveDownTheDeviceErrorPath)
 
 TEST_F(DriveCheck, SelectdriveAsksUntilADrivePassesAndEndsAtItsRoot)
 {
-    // A is not ready, then F, 1 and D fail the selection, then lower-case e.
-    qortest::fresh_console("f1de");
-    int16_t drive = 0;
+    // F is past the count, 1 is no letter, D has no drive, then lower-case e.
+    qortest::fresh_console("1de");
+    int16_t drive = 5;
     selectdrive(&drive, false);
     EXPECT_EQ(drive, 4);
     EXPECT_EQ(dos::getdisk(), 4);
@@ -118,8 +118,22 @@ TEST_F(DriveCheck, SelectdriveAsksUntilADrivePassesAndEndsAtItsRoot)
     // The last failed pass's prompt stays on the screen.
     EXPECT_EQ(row_trimmed(2), " You have requested the backup status of drive D");
     EXPECT_EQ(row_trimmed(4), std::string(kAsk) + "e");
-    // Every pass set the current drive's directory to its root: C's too.
+    // Each failed pass set the current drive's directory to its root.
     dos::setdisk(2);
+    EXPECT_EQ(cwd(), "C:\\");
+}
+
+TEST_F(DriveCheck, DriveWithoutMediumStaysCurrentUntilAGoodLetterIsTyped)
+{
+    // A stays current while F is asked for, so its root change fails again
+    // and the next check takes the device-error path once more.
+    qortest::fresh_console("fc");
+    int16_t drive = 0;
+    selectdrive(&drive, false);
+    EXPECT_EQ(drive, 2);
+    EXPECT_EQ(dos::getdisk(), 2);
+    EXPECT_EQ(row_trimmed(1), " You have requested the backup status of drive F");
+    EXPECT_EQ(row_trimmed(3), std::string(kAsk) + "c");
     EXPECT_EQ(cwd(), "C:\\");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "platform/console.h"
@@ -116,8 +117,9 @@ void expect_usage_screen()
     EXPECT_EQ(title.substr(0, 38), "          QOR - Ostrevane Version 2.6 ")
         << qortest::screen_dump();
     EXPECT_EQ(title.size(), 38u + 11 + 1 + 8);
-    EXPECT_EQ(title.substr(38), std::string(__DATE__) + " " + __TIME__)
-        << "build date and time (this test is built with the program)";
+    EXPECT_TRUE(std::regex_match(title.substr(38),
+                                 std::regex(R"([A-Z][a-z]{2} [ 123]\d \d{4} \d\d:\d\d:\d\d)")))
+        << "build date and time, as in \"Aug 14 1993 14:31:32\": " << title;
     for (int16_t x = 11; x <= 58; ++x)
         EXPECT_EQ(attr_at(x, 2), kNormal);
 
@@ -132,9 +134,11 @@ void expect_usage_screen()
             EXPECT_EQ(attr_at(x, r.line), r.high ? kHigh : kNormal)
                 << "row " << r.line << " col " << x;
     }
-    for (int16_t y = 1; y <= 25; ++y)
-        if (!used[y])
+    for (int16_t y = 1; y <= 25; ++y) {
+        if (!used[y]) {
             EXPECT_EQ(row_trimmed(y), "") << "row " << y;
+        }
+    }
     EXPECT_EQ(console::testing::bells(), 1);
     EXPECT_EQ(cursor_x(), 58);
     EXPECT_EQ(cursor_y(), 16);

@@ -224,11 +224,24 @@ TEST_F(FullCheck, DriveWithoutBackslashIsSearchedThereButOpenedHere)
     EXPECT_TRUE(shows_no_catalog()) << qortest::screen_dump();
 }
 
-TEST_F(FullCheck, LeadingOnlyBackslashOpensTheBareNameInTheCurrentDirectory)
+TEST_F(FullCheck, CatalogInTheRootIsFoundFromASubdirectory)
 {
+    // The root's backslash is the path's only one: the catalog is opened in
+    // the root, not in the starting directory C:\WORK.
     catalog("c/CAT.LOG", {1993, 8, 20});
-    check({"\\CAT.LOG", "Friday", "7", "C"}, {1993, 8, 24});
-    EXPECT_TRUE(shows_no_catalog()) << qortest::screen_dump();
+    catalog("d/CAT.LOG", {1993, 8, 21});
+    const struct {
+        const char* path;
+        const char* date;
+    } table[] = {
+        {"\\CAT.LOG", "8/20/1993"}, {"C:\\CAT.LOG", "8/20/1993"}, {"d:\\CAT.LOG", "8/21/1993"}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.path);
+        auto end = check({row.path, "Friday", "7", "C"}, {1993, 8, 24});
+        ASSERT_FALSE(end.exited);
+        EXPECT_EQ(row_trimmed(3), std::string(" Your Hard Disk was last backed up on ") + row.date)
+            << qortest::screen_dump();
+    }
 }
 
 TEST_F(FullCheck, RelativePathIsTakenFromTheStartingDirectory)
@@ -313,6 +326,9 @@ TEST_F(FullCheck, CatalogWhoseDateCannotBeReadAdvisesABackup)
 {
     // The stream opens, but the second opening, for the date, finds no
     // descriptor left: the process's descriptor table is filled but for one.
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check memory";
+#endif
     catalog("c/CAT/CAT.LOG", {1993, 8, 20});
     std::string map = "C=" + tree.path("c");
     qortest::fresh_console();

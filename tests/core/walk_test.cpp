@@ -159,7 +159,7 @@ class Lister : public Walk {
     void files(int n, int attrib = 0x20)
     {
         for (int i = 1; i <= n; ++i) {
-            char name[16];
+            char name[32];
             snprintf(name, sizeof name, "c/F%02d.TXT", i);
             tree.file(name, attrib);
         }

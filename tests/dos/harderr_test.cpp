@@ -119,14 +119,14 @@ TEST_F(NotReady, MediumRemovedDuringTheRun) {
     EXPECT_EQ(calls[0].ax, kDriveDInfo);
 }
 
-TEST_F(NotReady, ImageDriveIsNotReadyYet) {
-    tree.file("floppy.img", std::string(512, '\0'));
+TEST_F(NotReady, ImageWithoutFatVolumeIsUnknownMedia) {
+    tree.file("floppy.img", std::string(512, 'x'));
     dos::testing::reset(("A=" + tree.path("floppy.img") + ";C=" + tree.path("C")).c_str(),
                         tree.path("C").c_str());
     dos::harderr(hook);
     EXPECT_EQ(dos::chdir("A:\\"), -1);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].errval, 2);
+    EXPECT_EQ(calls[0].errval, 7);
     EXPECT_EQ(calls[0].ax, 0x3800);
 }
 

@@ -20,7 +20,7 @@ const std::string kHeaderB =
     "For your information the following files have changed since the last backup";
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         tree.dir("c/WORK");
@@ -39,6 +39,8 @@ protected:
             std::map<std::string, std::string>{
                 {"QOR_DRIVES", "C=" + tree.path("c") + ";D=" + tree.path("d")},
                 {"TERM", "xterm"},
+                // The date is faked, the files' own times are not.
+                {"NO_FAKE_STAT", "1"},
                 // faketime is preloaded; the sanitizer build must allow it.
                 {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}});
     }
@@ -137,7 +139,8 @@ TEST_F(EndToEnd, ScheduledDayPausesAfterTheListThenRestores)
     changed("d", "D", 2);
     auto t = run({"C:\\CAT.LOG", "tue", "7", "d"});
     ASSERT_TRUE(t->wait_row(24, kPrompt)) << t->dump();
-    EXPECT_EQ(t->screen()[4], " This is your scheduled backup day and it has been 4 days since the");
+    EXPECT_EQ(t->screen()[4],
+              " This is your scheduled backup day and it has been 4 days since the");
     EXPECT_EQ(t->screen()[5],
               " last time you backed up your system. You should consider doing it now!");
 
@@ -196,7 +199,8 @@ TEST_F(EndToEnd, QuickCheckForms)
 {
     changed("d/SUB", "S", 2);
     changed("d", "D", 1);
-    for (const auto& args : std::vector<std::vector<std::string>>{{"/d"}, {"/D"}, {"/d", "extra"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"/d"}, {"/D"}, {"/d", "extra"}}) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         auto t = run(args);
         EXPECT_EQ(t->wait_exit(), 0) << t->dump();

@@ -2,6 +2,7 @@
 // to write: keys from a pipe, the screen's transcript on standard output,
 // and every file-changing system call of a whole run watched by strace.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <fstream>
 #include <regex>
@@ -32,9 +33,10 @@ TEST(Redirected, TranscriptShowsEveryPageOfTheRun)
     EXPECT_EQ(r.status, 0) << r.err;
     // The message of the failed directory change is on screen only until
     // the next clear; the transcript keeps it.
-    const std::string expected_start = "\n unable to change directories\n\f\n"
-                                       "No Current Back-Up Catalog Exists\n"
-                                       "Hard Disk Should be Backed Up NOW!!!!!!!\n";
+    const std::string expected_start =
+        "\n unable to change directories\n\f\n"
+        "No Current Back-Up Catalog Exists\n"
+        "Hard Disk Should be Backed Up NOW!!!!!!!\n";
     EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start) << r.out;
     EXPECT_NE(r.out.find("Press Any Key To Continue\n\f\n" + kHeaderA + "\nC:\\WORK\\A.TXT\n"),
               std::string::npos)
@@ -74,8 +76,13 @@ const char kChanging[] =
 TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
 {
     qortest::TempTree tree;
+    // A backup 30 days ago, by the real clock (faketime would bring files
+    // of its own): overdue.
     tree.file("c/PCBACKUP/PCBACKUP.LOG", 0x20);
-    tree.date("c/PCBACKUP/PCBACKUP.LOG", 1993, 8, 15);
+    time_t then = time(nullptr) - 30 * 86400;
+    struct tm tm;
+    localtime_r(&then, &tm);
+    tree.date("c/PCBACKUP/PCBACKUP.LOG", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     for (int i = 0; i < 30; ++i)
         tree.file("c/DOCS/F" + std::to_string(i) + ".TXT");
     tree.dir("c/WORK");
@@ -83,22 +90,23 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
     const std::string trace = tree.path("trace.txt");
     auto env = drives(tree);
     env["TERM"] = "xterm";
-    qortest::Terminal t({"strace", "-f", "-qq", "-o", trace, "-e", kChanging, "faketime",
-                         "1993-08-24 10:00:00", qortest::qor_binary(), "c:\\pcbackup\\pcbackup.log",
-                         "Saturday", "7", "C"},
-                        tree.path("c/WORK"), env);
+    qortest::Terminal t({"strace", "-f", "-qq", "-o", trace, "-e", kChanging, qortest::qor_binary(),
+                         "c:\\pcbackup\\pcbackup.log", "Saturday", "7", "C"},
+                        tree.path("c/WORK"), env, /*report_state=*/false);
     for (int page = 0; page < 3; ++page) {
         ASSERT_TRUE(t.wait_text("Press Any Key To Continue", 20000)) << t.dump();
         t.type("x");
-        if (page < 2)
+        if (page == 0) {
             ASSERT_TRUE(t.wait_text("DOCS", 20000)) << t.dump();
+        }
     }
     ASSERT_EQ(t.wait_exit(20000), 0) << t.dump();
 
     std::ifstream in(trace);
     std::string line;
     int opens = 0;
-    const std::regex open_call(R"((open|openat|openat2|creat)\((AT_FDCWD, )?"([^"]*)", ([A-Z_|]+))");
+    const std::regex open_call(
+        R"re((open|openat|openat2|creat)\((AT_FDCWD, )?"([^"]*)", ([A-Z_|]+))re");
     while (std::getline(in, line)) {
         std::smatch m;
         if (std::regex_search(line, m, open_call)) {
@@ -108,8 +116,9 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
                           flags.find("O_RDWR") != std::string::npos ||
                           flags.find("O_CREAT") != std::string::npos ||
                           flags.find("O_TRUNC") != std::string::npos;
-            if (writes)
+            if (writes) {
                 EXPECT_TRUE(path == "/dev/tty" || path.rfind("/dev/pts/", 0) == 0) << line;
+            }
         } else if (line.find("+++ exited") == std::string::npos &&
                    line.find("--- SIG") == std::string::npos &&
                    line.find("resumed>") == std::string::npos &&

@@ -54,7 +54,7 @@ std::string qor_binary()
 }
 
 Terminal::Terminal(const std::vector<std::string>& argv, const std::string& cwd,
-                   const std::map<std::string, std::string>& env)
+                   const std::map<std::string, std::string>& env, bool report_state)
 {
     static std::atomic<int> serial{0};
     socket_ = "qor-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
@@ -66,7 +66,8 @@ Terminal::Terminal(const std::vector<std::string>& argv, const std::string& cwd,
     std::string command = "cd " + quote(cwd) + " && exec env";
     for (const auto& [k, v] : env)
         command += " " + quote(k + "=" + v);
-    command += " QOR_TEST_STATE=" + quote(dir_ + "/state");
+    if (report_state)
+        command += " QOR_TEST_STATE=" + quote(dir_ + "/state");
     command += " sh -c " + quote("\"$@\"; echo $? > " + dir_ + "/status; exec sleep 600") + " sh";
     for (const auto& a : argv)
         command += " " + quote(a);
@@ -149,15 +150,19 @@ int Terminal::wait_exit(int timeout_ms)
 
 std::string Terminal::state()
 {
-    return rstrip(read_file(dir_ + "/state"));
+    // The first line: the current drive and its directory.
+    std::string text = read_file(dir_ + "/state");
+    return rstrip(text.substr(0, text.find('\n')));
 }
 
 std::string Terminal::dump()
 {
     std::string out;
     int y = 1;
-    for (const auto& row : screen())
-        out += (y < 10 ? " " : "") + std::to_string(y++) + "|" + row + "\n";
+    for (const auto& row : screen()) {
+        out += (y < 10 ? " " : "") + std::to_string(y) + "|" + row + "\n";
+        ++y;
+    }
     return out;
 }
 

@@ -9,11 +9,12 @@
 namespace qortest {
 
 class Terminal {
-public:
+  public:
     // Starts argv in the pane, in host directory cwd, with env added to the
-    // environment.
+    // environment. With report_state the program's end reports its drives'
+    // current directories to a file of the test's (see state()).
     Terminal(const std::vector<std::string>& argv, const std::string& cwd,
-             const std::map<std::string, std::string>& env);
+             const std::map<std::string, std::string>& env, bool report_state = true);
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -42,7 +43,7 @@ public:
     // The screen as text, for failure messages.
     std::string dump();
 
-private:
+  private:
     std::string tmux(const std::string& args);
     std::string socket_;
     std::string dir_;  // scratch: exit status and state files

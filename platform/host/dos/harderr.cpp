@@ -51,6 +51,29 @@ bool retry_after_device_error(int16_t drive, const DeviceError& error, int attem
     }
 }
 
+int16_t raise_device_error(int16_t errval, int16_t ax) {
+    HardErrorHandler hook = run().hook;
+    if (!hook) {
+        return -1;
+    }
+    int16_t answer;
+    hook_depth++;
+    try {
+        answer = hook(errval, ax, 0, 0);
+    } catch (const HardReturn&) {
+        hook_depth--;
+        return -1;
+    } catch (...) {
+        hook_depth--;
+        throw;
+    }
+    hook_depth--;
+    if (answer == HARDERR_ABORT) {
+        abort_run();
+    }
+    return answer;
+}
+
 }  // namespace dos::host
 
 namespace dos {

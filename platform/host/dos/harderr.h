@@ -19,6 +19,11 @@ constexpr int kMaxRetries = 3;
 // the error simply fails the call.
 bool retry_after_device_error(int16_t drive, const DeviceError& error, int attempt);
 
+// Runs the hook for a device error with the given code and information
+// word, as a failing service would: its answer, -1 when it gave up the
+// call through hardretn or no hook is installed; an abort ends the run.
+int16_t raise_device_error(int16_t errval, int16_t ax);
+
 // Runs `op` (which returns the service's result) for a service on `drive`,
 // under the device-error protocol: `failure` when the error is not retried.
 template <typename T, typename Op>

@@ -10,13 +10,15 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/host/console/host.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/run.h"
 #include "platform/host/dos/testing.h"
 
 namespace dos::host {
 
-static void (*shutdown_hook)() = nullptr;  // the console's flush and terminal restore
+// The console's flush and terminal restore, unless a test installs another.
+static void (*shutdown_hook)() = console::host::shutdown;
 
 void set_shutdown_hook(void (*hook)()) { shutdown_hook = hook; }
 

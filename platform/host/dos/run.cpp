@@ -16,6 +16,7 @@
 #include "platform/host/dos/host_drive.h"
 #include "platform/host/dos/listing_pool.h"
 #include "platform/host/dos/process.h"
+#include "platform/host/fat/image_spec.h"
 
 namespace dos::host {
 
@@ -40,11 +41,13 @@ DriveSlot* drive_slot(int16_t drive) {
     return &r.drives[drive];
 }
 
-// An image file or a block device is a FAT drive; anything else, a missing
-// path included (a medium not inserted), is a host directory.
+// An image file or a block device is a FAT drive, with or without a
+// partition suffix ("disk.img@2"); anything else, a missing path included
+// (a medium not inserted), is a host directory.
 static std::unique_ptr<Drive> make_drive(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+    std::string image = fat::parse_image_spec(path).path;
+    if (stat(image.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
         return make_image_drive(path);
     }
     return std::make_unique<HostDrive>(path);

@@ -24,4 +24,9 @@ void reset(const char* drive_map, const char* host_cwd = nullptr);
 // Fixes the date that getdate and intdos 2Ah report (weekday derived).
 void set_today(int16_t year, int8_t month, int8_t day);
 
+// Runs the installed device-error hook as a platform call meeting a device
+// error with this code and information word would: returns the hook's
+// answer, or -1 where the hook gave up the call through hardretn.
+int16_t raise_device_error(int16_t errval, int16_t ax);
+
 }  // namespace dos::testing

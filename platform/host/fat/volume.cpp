@@ -1,0 +1,265 @@
+#include "platform/host/fat/volume.h"
+
+#include "platform/host/fat/le.h"
+#include "platform/host/fat/mbr.h"
+
+namespace fat {
+
+// Offsets in ff_reserved of a search's state.
+constexpr int kSearchTemplate = 0x01;     // 11 bytes
+constexpr int kSearchAttr = 0x0C;         // 8-bit
+constexpr int kSearchIndex = 0x0D;        // 16-bit
+constexpr int kSearchClusterLow = 0x0F;   // 16-bit
+constexpr int kSearchClusterHigh = 0x11;  // 16-bit, FAT32's upper half
+constexpr int kSearchUnused = 0x13;       // 2 bytes, kept zero
+// A directory holds at most 65536 entries (the index is a word); the last
+// index value marks a search that has run off the end.
+constexpr uint16_t kIndexExhausted = 0xFFFF;
+constexpr uint8_t kAttrAnyKind = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+static void put16(char* p, uint16_t v)
+{
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8);
+}
+
+void pack_search(const Search& s, char reserved[kSearchStateBytes])
+{
+    for (int i = 0; i < kNameBytes; i++)
+        reserved[kSearchTemplate + i] = static_cast<char>(s.name_template[i]);
+    reserved[kSearchAttr] = static_cast<char>(s.attr);
+    put16(reserved + kSearchIndex, s.index);
+    put16(reserved + kSearchClusterLow, static_cast<uint16_t>(s.dir_cluster & 0xFFFF));
+    put16(reserved + kSearchClusterHigh, static_cast<uint16_t>(s.dir_cluster >> 16));
+    reserved[kSearchUnused] = 0;
+    reserved[kSearchUnused + 1] = 0;
+}
+
+void unpack_search(const char reserved[kSearchStateBytes], Search* s)
+{
+    const uint8_t* r = reinterpret_cast<const uint8_t*>(reserved);
+    for (int i = 0; i < kNameBytes; i++)
+        s->name_template[i] = r[kSearchTemplate + i];
+    s->attr = r[kSearchAttr];
+    s->index = le16(r + kSearchIndex);
+    s->dir_cluster = le16(r + kSearchClusterLow) |
+                     static_cast<uint32_t>(le16(r + kSearchClusterHigh)) << 16;
+}
+
+Status Volume::open(const char* path, unsigned partition)
+{
+    mounted_ = false;
+    Status s = medium_.open(path);
+    if (!s.is_ok())
+        return s;
+    return mount(partition);
+}
+
+Status Volume::attach(int fd, unsigned partition)
+{
+    mounted_ = false;
+    medium_.attach(fd);
+    return mount(partition);
+}
+
+// Finds the boot sector (at sector 0 of a superfloppy, or at the start of
+// the chosen partition) and takes the volume's layout from it.
+Status Volume::mount(unsigned partition)
+{
+    dir_buf_valid_ = false;
+    for (ChainHint& h : hints_)
+        h.start = 0;
+    medium_.set_window(0, kMbrSectorBytes);
+    Status s = medium_.read(0, 1, dir_buf_, Area::dos);
+    if (!s.is_ok())
+        return s;
+    uint64_t base = 0;
+    // A superfloppy's boot sector may carry a partition table of its own
+    // (mkfs.fat writes one spanning the disk), so a valid BPB at sector 0
+    // wins unless a partition was asked for.
+    if (partition != 0 || !parse_bpb(dir_buf_, &g_)) {
+        uint64_t start = 0;
+        s = find_partition(medium_, partition, &start);
+        if (!s.is_ok())
+            return s;
+        base = start * kMbrSectorBytes;
+        medium_.set_window(base, kMbrSectorBytes);
+        s = medium_.read(0, 1, dir_buf_, Area::dos);
+        if (!s.is_ok())
+            return s;
+        if (!parse_bpb(dir_buf_, &g_))
+            return Status::device_error(kErrUnknownMedia, Area::dos);
+    }
+    medium_.set_window(base, g_.bytes_per_sector);
+    fat_.reset(&medium_, &g_);
+    mounted_ = true;
+    return Status::ok();
+}
+
+// The cluster `ordinal` links after start. not_found when the chain ends
+// sooner; a chain longer than the volume has clusters is a loop.
+Status Volume::cluster_at(uint32_t start, uint32_t ordinal, uint32_t* cluster)
+{
+    if (start < 2 || start > g_.last_cluster())
+        return Status::damaged();
+    if (ordinal >= g_.cluster_count)
+        return Status::damaged();
+    ChainHint* best = nullptr;
+    for (ChainHint& h : hints_)
+        if (h.start == start && h.ordinal <= ordinal && (!best || h.ordinal > best->ordinal))
+            best = &h;
+    uint32_t c = best ? best->cluster : start;
+    uint32_t k = best ? best->ordinal : 0;
+    while (k < ordinal) {
+        uint32_t next = 0;
+        Status s = fat_.next(c, &next);
+        if (!s.is_ok())
+            return s;
+        if (next == 0)
+            return Status::not_found();
+        c = next;
+        k++;
+    }
+    if (!best) {
+        best = &hints_[next_hint_];
+        next_hint_ = (next_hint_ + 1) % kHints;
+    }
+    *best = ChainHint{start, ordinal, c};
+    *cluster = c;
+    return Status::ok();
+}
+
+// Walks the whole chain of a directory once, so that a loop or a link out
+// of range fails the search before it returns any entry twice.
+Status Volume::check_chain(uint32_t start)
+{
+    if (start < 2 || start > g_.last_cluster())
+        return Status::damaged();
+    uint32_t c = start;
+    for (uint32_t links = 0; links < g_.cluster_count; links++) {
+        uint32_t next = 0;
+        Status s = fat_.next(c, &next);
+        if (!s.is_ok() || next == 0)
+            return s;
+        c = next;
+    }
+    return Status::damaged();
+}
+
+// The sector that holds slot `index` of directory dir.
+Status Volume::slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* area)
+{
+    uint64_t byte = static_cast<uint64_t>(index) * kDirEntryBytes;
+    if (dir == kFixedRoot) {
+        if (g_.type == FatType::fat32)
+            return Status::damaged();
+        if (index >= g_.root_entries)
+            return Status::not_found();
+        *lba = g_.root_dir_start + byte / g_.bytes_per_sector;
+        *area = Area::root;
+        return Status::ok();
+    }
+    uint32_t cluster = 0;
+    Status s = cluster_at(dir, static_cast<uint32_t>(byte / g_.cluster_bytes()), &cluster);
+    if (!s.is_ok())
+        return s;
+    *lba = g_.data_start + static_cast<uint64_t>(cluster - 2) * g_.sectors_per_cluster +
+           byte % g_.cluster_bytes() / g_.bytes_per_sector;
+    *area = dir == g_.root_cluster ? Area::root : Area::data;
+    return Status::ok();
+}
+
+// Points *raw at the 32 bytes of slot `index` of directory dir.
+Status Volume::read_slot(uint32_t dir, uint32_t index, const uint8_t** raw)
+{
+    uint64_t lba = 0;
+    Area area = Area::data;
+    Status s = slot_sector(dir, index, &lba, &area);
+    if (!s.is_ok())
+        return s;
+    if (!dir_buf_valid_ || dir_buf_lba_ != lba) {
+        dir_buf_valid_ = false;
+        s = medium_.read(lba, 1, dir_buf_, area);
+        if (!s.is_ok())
+            return s;
+        dir_buf_valid_ = true;
+        dir_buf_lba_ = lba;
+    }
+    *raw = dir_buf_ + static_cast<uint64_t>(index) * kDirEntryBytes % g_.bytes_per_sector;
+    return Status::ok();
+}
+
+// Goes on with a search from its index to the next entry that matches,
+// passing over deleted slots, long-name entries and whatever the
+// attribute or the template rules out.
+Status Volume::scan(Search* s, Entry* e)
+{
+    if (!mounted_)
+        return Status::device_error(kErrNotReady, Area::dos);
+    while (s->index != kIndexExhausted) {
+        const uint8_t* raw = nullptr;
+        Status st = read_slot(s->dir_cluster, s->index, &raw);
+        if (!st.is_ok())
+            return st;
+        Slot slot = decode_entry(raw, g_.type, e);
+        // The index stays on an end mark, so a further find next ends too.
+        if (slot == Slot::end)
+            return Status::not_found();
+        s->index++;
+        if (slot == Slot::entry && attr_matches(s->attr, e->attr) &&
+            template_matches(s->name_template, e->raw_name))
+            return Status::ok();
+    }
+    return Status::not_found();
+}
+
+Status Volume::find_first(uint32_t dir, const uint8_t tmpl[kNameBytes], uint8_t attr, Search* s,
+                          Entry* e)
+{
+    if (!mounted_)
+        return Status::device_error(kErrNotReady, Area::dos);
+    if (dir == kFixedRoot)
+        dir = root();
+    if (dir != kFixedRoot) {
+        Status st = check_chain(dir);
+        if (!st.is_ok())
+            return st;
+    }
+    for (int i = 0; i < kNameBytes; i++)
+        s->name_template[i] = tmpl[i];
+    s->attr = attr;
+    s->index = 0;
+    s->dir_cluster = dir;
+    return scan(s, e);
+}
+
+Status Volume::find_next(Search* s, Entry* e)
+{
+    return scan(s, e);
+}
+
+Status Volume::lookup(uint32_t dir, const uint8_t name[kNameBytes], Entry* e)
+{
+    Search s;
+    return find_first(dir, name, kAttrAnyKind, &s, e);
+}
+
+Status Volume::directory_of(const Entry& e, uint32_t* dir) const
+{
+    if (!(e.attr & kAttrDirectory))
+        return Status::not_found();
+    // A ".." entry in a directory just below the root names the root with
+    // cluster 0, on FAT32 too.
+    if (e.cluster == 0) {
+        if (e.raw_name[0] != '.' || e.raw_name[1] != '.')
+            return Status::damaged();
+        *dir = root();
+        return Status::ok();
+    }
+    if (e.cluster < 2 || e.cluster > g_.last_cluster())
+        return Status::damaged();
+    *dir = e.cluster;
+    return Status::ok();
+}
+
+}  // namespace fat
