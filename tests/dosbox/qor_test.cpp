@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,78 @@ TEST(DosBoxQor, DeviceErrorAbortEndsTheRun)
     EXPECT_EQ(end.text().find("The following files"), std::string::npos);
     EXPECT_EQ(end.ica, 2u) << "DOS was answered abort";
     EXPECT_FALSE(s.has_file("SCR01.TXT")) << "no key was asked for";
+}
+
+// The lines of a listing: those that begin with the drive, in order.
+std::vector<std::string> listed(const std::string& text, const std::string& drive)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(drive, 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The same FAT image as drive D of QOR.COM in DOSBox and of build/qor: both
+// list the same files in the same order. The image holds what the walk
+// and the lister must tell apart: nested directories, files without the
+// archive bit, hidden and system files, a read-only one, a directory with
+// the archive bit (not entered), a hidden directory (not found), a file
+// without extension, and a deleted entry whose slot a later file takes.
+TEST(DosBoxQor, CrossCheckWithTheHostBuild)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    std::string image = s.add_floppy('D', {
+                                              {"DOCS", true, "", ""},
+                                              {"DOCS\\LETTER.TXT", false, "+a", ""},
+                                              {"DOCS\\OLD.TXT", false, "-a", ""},
+                                              {"DOCS\\DEEP", true, "", ""},
+                                              {"DOCS\\DEEP\\ER", true, "", ""},
+                                              {"DOCS\\DEEP\\ER\\NOTE.TXT", false, "+a", ""},
+                                              {"DOCS\\DEEP\\PLAN.TXT", false, "+a", ""},
+                                              {"GONE.TXT", false, "+a", ""},
+                                              {"ROOTA.TXT", false, "+a", ""},
+                                              {"HIDDEN.TXT", false, "+a +h", ""},
+                                              {"SYSTEM.TXT", false, "+a +s", ""},
+                                              {"READONLY.TXT", false, "+a +r", ""},
+                                              {"ARCHDIR", true, "+a", ""},
+                                              {"ARCHDIR\\INSIDE.TXT", false, "+a", ""},
+                                              {"HIDEDIR", true, "+h", ""},
+                                              {"HIDEDIR\\SECRET.TXT", false, "+a", ""},
+                                              {"NOEXT", false, "+a", ""},
+                                              {"Z", true, "", ""},
+                                              {"Z\\A.TXT", false, "+a", ""},
+                                              {"Z\\B.TXT", false, "-a", ""},
+                                              {"Z\\C.TXT", false, "+a", ""},
+                                              {"GONE.TXT", false, "", "", true},
+                                              {"LATE.TXT", false, "+a", ""},
+                                          });
+    run_qor(s, "/D");
+    ASSERT_TRUE(s.run()) << s.error();
+
+    int status = s.run_host({QOR_HOST_PATH, "/D"}, {"QOR_DRIVES=C=" + s.folder() + "/c;D=" + image},
+                            "host.txt");
+    ASSERT_EQ(status, 0) << s.read_file("../host.txt");
+
+    std::vector<std::string> dos_list = listed(s.screen("FINAL.TXT").text(), "D:\\");
+    std::vector<std::string> host_list = listed(s.read_file("../host.txt"), "D:\\");
+    std::vector<std::string> expected = {
+        "D:\\DOCS\\DEEP\\ER\\NOTE.TXT",
+        "D:\\DOCS\\DEEP\\PLAN.TXT",
+        "D:\\DOCS\\LETTER.TXT",
+        "D:\\Z\\A.TXT",
+        "D:\\Z\\C.TXT",
+        "D:\\\\LATE.TXT",
+        "D:\\\\ROOTA.TXT",
+        "D:\\\\READONLY.TXT",
+        "D:\\\\NOEXT",
+    };
+    EXPECT_EQ(dos_list, host_list);
+    EXPECT_EQ(dos_list, expected);
 }
 
 }  // namespace
