@@ -207,7 +207,7 @@ int16_t cprintf(const char* format, ...)
             out.put(*p);
             continue;
         }
-        const char* spec = p++;
+        const char* directive = p++;
         bool left_align = false;
         char pad = ' ';
         for (;; p++) {
@@ -266,8 +266,8 @@ int16_t cprintf(const char* format, ...)
             out.put('%');
             break;
         default:  // not understood: written as it stands
-            for (; spec <= p && *spec; spec++)
-                out.put(*spec);
+            for (; directive <= p && *directive; directive++)
+                out.put(*directive);
             if (!*p)
                 p--;
             break;
