@@ -1,0 +1,19 @@
+// Decimal conversion of the DOS build's own small C library. Ending the
+// program is dos::exit, not a C library function here.
+#pragma once
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int atoi(const char* s);
+long atol(const char* s);
+long strtol(const char* s, char** end, int base);
+int abs(int v);
+long labs(long v);
+
+#ifdef __cplusplus
+}
+#endif

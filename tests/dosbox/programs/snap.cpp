@@ -1,0 +1,113 @@
+// SNAP.COM: writes the text screen to a file, for the DOSBox tests.
+//   SNAP FILE   writes the screen as it is now to FILE and ends.
+//   SNAP /R     stays resident and writes the screen to C:\SCR01.TXT,
+//               C:\SCR02.TXT, ... each time a program asks DOS for a key
+//               without echo (INT 21h function 07h), that is at every key
+//               wait of QOR, before the key is read.
+// A dump holds the 25 rows of 80 characters, a line "CURSOR x y ICA hh"
+// (the cursor, 1-based, and the BIOS's inter-application byte at
+// 0040:00F0 in hex), then the 25 rows of attributes, two hex digits a cell.
+#include <stdint.h>
+#include <string.h>
+
+#include "platform/dos/realmode.h"
+#include "tests/dosbox/programs/dosfile.h"
+
+extern "C" void snap_hook();
+extern "C" uint16_t snap_old_vector[2];  // offset, segment of the INT 21h we chain to
+extern "C" char __bss_end[];
+
+namespace {
+
+constexpr int kCols = 80;
+constexpr int kRows = 25;
+
+int dumps;  // dumps written by the resident hook
+
+char hex_digit(int v)
+{
+    return "0123456789ABCDEF"[v & 15];
+}
+
+void dump_screen(const char* path)
+{
+    int16_t file = testprog::create_file(path);
+    if (file < 0)
+        return;
+    uint16_t page_start = dos::real::peek16(0x40, 0x4e);
+    char line[2 * kCols + 2];
+    for (int pass = 0; pass < 2; pass++) {
+        for (int y = 0; y < kRows; y++) {
+            int n = 0;
+            for (int x = 0; x < kCols; x++) {
+                uint16_t cell = dos::real::peek16(0xb800, page_start + (y * kCols + x) * 2);
+                if (pass == 0) {
+                    char c = static_cast<char>(cell & 0xff);
+                    line[n++] = c == 0 ? ' ' : c;
+                } else {
+                    line[n++] = hex_digit(cell >> 12);
+                    line[n++] = hex_digit(cell >> 8);
+                }
+            }
+            line[n++] = '\r';
+            line[n++] = '\n';
+            testprog::write_file(file, line, n);
+        }
+        if (pass == 0) {
+            dos::real::Regs r{};
+            r.ax = 0x0300;
+            dos::real::int10(r);
+            char cursor[] = "CURSOR xx yy ICA hh\r\n";
+            uint8_t ica = dos::real::peek8(0x40, 0xf0);
+            cursor[17] = hex_digit(ica >> 4);
+            cursor[18] = hex_digit(ica);
+            int x = (r.dx & 0xff) + 1, y = (r.dx >> 8) + 1;
+            cursor[7] = static_cast<char>('0' + x / 10);
+            cursor[8] = static_cast<char>('0' + x % 10);
+            cursor[10] = static_cast<char>('0' + y / 10);
+            cursor[11] = static_cast<char>('0' + y % 10);
+            testprog::write_text(file, cursor);
+        }
+    }
+    testprog::close_file(file);
+}
+
+}  // namespace
+
+// Called by snap_hook on its own stack before a key read goes on to DOS.
+extern "C" void snap_key_wait()
+{
+    char path[] = "C:\\SCR00.TXT";
+    dumps++;
+    path[6] = static_cast<char>('0' + dumps / 10 % 10);
+    path[7] = static_cast<char>('0' + dumps % 10);
+    dump_screen(path);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 1;
+    if (strcmp(argv[1], "/R") != 0 && strcmp(argv[1], "/r") != 0) {
+        dump_screen(argv[1]);
+        return 0;
+    }
+    dos::real::Regs r{};
+    r.ax = 0x3521;  // get the vector: ES:BX; ES is read at once below
+    uint16_t es;
+    asm volatile("int $0x21\n\tmovw %%es, %0\n\tpushw %%ds\n\tpopw %%es"
+                 : "=r"(es), "+a"(r.ax), "=b"(r.bx)
+                 :
+                 : "memory");
+    snap_old_vector[0] = r.bx;
+    snap_old_vector[1] = es;
+    r = {};
+    r.ax = 0x2521;
+    r.dx = reinterpret_cast<uintptr_t>(&snap_hook);
+    dos::real::int21(r);
+    r = {};
+    r.ax = 0x3100;  // stay resident: everything up to the end of our data
+    r.dx = (reinterpret_cast<uintptr_t>(__bss_end) + 15) / 16;
+    dos::real::int21(r);
+    return 1;
+}

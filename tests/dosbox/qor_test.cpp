@@ -1,0 +1,258 @@
+// QOR.COM in DOSBox: whole runs compared with the expected screens of
+// tests/screens, which the host build shows as well.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/dosbox/dosbox_run.h"
+
+namespace {
+
+using dosbox::FatEntry;
+using dosbox::Screen;
+using dosbox::Session;
+
+#define SKIP_WITHOUT_DOSBOX()                          \
+    do {                                               \
+        if (!dosbox::available())                      \
+            GTEST_SKIP() << "dosbox is not installed"; \
+    } while (0)
+
+// A session with QOR.COM and the helpers, the date set to Tuesday 24 August
+// 1993, and every key wait dumped (SCR01.TXT on).
+void prepare(Session& s)
+{
+    for (const char* p : {"QOR.COM", "SNAP.COM", "KEYS.COM", "SETDATE.COM"})
+        s.add_program(dosbox::program(p));
+    s.line("SETDATE 1993 8 24");
+    s.line("SNAP /R");
+}
+
+// The batch lines that run QOR and note a non-zero exit status.
+void run_qor(Session& s, const std::string& args)
+{
+    s.line("QOR " + args);
+    s.line("IF ERRORLEVEL 1 SNAP ERRLEVEL.TXT");
+    s.line("C:");
+    s.line("SNAP FINAL.TXT");
+}
+
+// n changed files NAME01.TXT on in dir ("" for the root).
+void changed(std::vector<FatEntry>& entries, const std::string& dir, const char* prefix, int n)
+{
+    for (int i = 1; i <= n; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "%s%02d.TXT", prefix, i);
+        entries.push_back({dir.empty() ? name : dir + "\\" + name, false, "+a", ""});
+    }
+}
+
+#define EXPECT_SCREEN(session, dump, expected) \
+    EXPECT_EQ(dosbox::compare_with_expected((session).screen(dump), expected), "")
+
+TEST(DosBoxQor, UsageScreen)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    run_qor(s, "");
+    ASSERT_TRUE(s.run()) << s.error();
+    EXPECT_SCREEN(s, "FINAL.TXT", "usage.txt");
+    Screen end = s.screen("FINAL.TXT");
+    EXPECT_EQ(end.attr(16, 5), 0x0f) << "the usage line is in high intensity";
+    EXPECT_EQ(end.attr(6, 6), 0x07);
+    EXPECT_EQ(end.cursor_x, 58);
+    EXPECT_EQ(end.cursor_y, 16);
+    EXPECT_FALSE(s.has_file("SCR01.TXT")) << "the usage screen waits for no key";
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
+TEST(DosBoxQor, OverdueOutcome)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    std::vector<FatEntry> d = {{"PCBACKUP", true, "", ""},
+                               {"PCBACKUP\\PCBACKUP.LOG", false, "-a", "1993-08-15 21:00"},
+                               {"DOCS", true, "", ""}};
+    changed(d, "DOCS", "F", 3);
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("KEYS x y");
+    run_qor(s, "d:\\pcbackup\\pcbackup.log Saturday 7 D");
+    ASSERT_TRUE(s.run()) << s.error();
+    // The message and its pause, then the list with the pause after it;
+    // the last pause clears the screen.
+    EXPECT_SCREEN(s, "SCR01.TXT", "overdue.txt");
+    Screen pause = s.screen("SCR01.TXT");
+    EXPECT_EQ(pause.attr(27, 24), 0x0f) << "the prompt is highlighted";
+    EXPECT_EQ(pause.attr(26, 24), 0x07);
+    EXPECT_EQ(pause.cursor_x, 52);
+    EXPECT_SCREEN(s, "SCR02.TXT", "overdue-list.txt");
+    EXPECT_FALSE(s.has_file("SCR03.TXT"));
+    EXPECT_EQ(s.screen("FINAL.TXT").text(), std::string(25, '\n'));
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
+TEST(DosBoxQor, QuickCheckWithPageBreak)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    std::vector<FatEntry> d = {{"DOCS", true, "", ""}};
+    changed(d, "DOCS", "F", 20);
+    changed(d, "", "R", 5);
+    s.add_floppy('D', d);
+    s.line("KEYS x");
+    run_qor(s, "/d");
+    ASSERT_TRUE(s.run()) << s.error();
+    // 21 entries below the header, the pause, then the 22nd alone at the
+    // top of a cleared screen; no pause after the last entry.
+    EXPECT_SCREEN(s, "SCR01.TXT", "quick-page1.txt");
+    EXPECT_SCREEN(s, "FINAL.TXT", "quick-page2.txt");
+    EXPECT_FALSE(s.has_file("SCR02.TXT"));
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
+TEST(DosBoxQor, DriveThatDoesNotExist)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    std::vector<FatEntry> d;
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("KEYS d");
+    run_qor(s, "/Q");
+    ASSERT_TRUE(s.run()) << s.error();
+    // Q is no drive in DOSBox: the prompt, then the typed D is listed.
+    EXPECT_SCREEN(s, "SCR01.TXT", "nodrive-prompt.txt");
+    EXPECT_EQ(s.screen("SCR01.TXT").cursor_x, 30);
+    EXPECT_SCREEN(s, "FINAL.TXT", "nodrive-list.txt");
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
+// A drive that is not ready: a device error on the root change goes
+// through QOR.COM's INT 24h routine to the program's handler, which makes
+// the call fail; the drive check then asks for another letter (its first
+// message without a line break), and the same drive passes the next time.
+TEST(DosBoxQor, DeviceErrorFailsTheCall)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    s.add_program(dosbox::program("FAULT.COM"));
+    std::vector<FatEntry> d;
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("FAULT D 1A00");
+    s.line("KEYS d");
+    run_qor(s, "/D");
+    ASSERT_TRUE(s.run()) << s.error();
+    Screen prompt = s.screen("SCR01.TXT");
+    EXPECT_EQ(prompt.row_trimmed(1), " You have requested the backup status of drive D");
+    EXPECT_EQ(prompt.row_trimmed(2), " Drive D is not valid on this system");
+    EXPECT_EQ(prompt.row_trimmed(3), " Enter a valid drive letter:");
+    EXPECT_EQ(prompt.ica, 3u) << "DOS was answered fail";
+    EXPECT_SCREEN(s, "FINAL.TXT", "nodrive-list.txt");
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
+// An information word of 0: the handler reports the error and answers
+// abort, and the run ends there, before any list.
+TEST(DosBoxQor, DeviceErrorAbortEndsTheRun)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    s.add_program(dosbox::program("FAULT.COM"));
+    std::vector<FatEntry> d;
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("FAULT D 0000");
+    s.line("CLS");
+    run_qor(s, "/D");
+    ASSERT_TRUE(s.run()) << s.error();
+    Screen end = s.screen("FINAL.TXT");
+    EXPECT_EQ(end.row_trimmed(2), " Device error on Drive A") << end.text();
+    EXPECT_EQ(end.text().find("The following files"), std::string::npos);
+    EXPECT_EQ(end.ica, 2u) << "DOS was answered abort";
+    EXPECT_FALSE(s.has_file("SCR01.TXT")) << "no key was asked for";
+}
+
+// The lines of a listing: those that begin with the drive, in order.
+std::vector<std::string> listed(const std::string& text, const std::string& drive)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(drive, 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The same FAT image as drive D of QOR.COM in DOSBox and of build/qor: both
+// list the same files in the same order. The image holds what the walk
+// and the lister must tell apart: nested directories, files without the
+// archive bit, hidden and system files, a read-only one, a directory with
+// the archive bit (not entered), a hidden directory (not found), a file
+// without extension, and a deleted entry whose slot a later file takes.
+TEST(DosBoxQor, CrossCheckWithTheHostBuild)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    prepare(s);
+    std::string image = s.add_floppy('D', {
+                                              {"DOCS", true, "", ""},
+                                              {"DOCS\\LETTER.TXT", false, "+a", ""},
+                                              {"DOCS\\OLD.TXT", false, "-a", ""},
+                                              {"DOCS\\DEEP", true, "", ""},
+                                              {"DOCS\\DEEP\\ER", true, "", ""},
+                                              {"DOCS\\DEEP\\ER\\NOTE.TXT", false, "+a", ""},
+                                              {"DOCS\\DEEP\\PLAN.TXT", false, "+a", ""},
+                                              {"GONE.TXT", false, "+a", ""},
+                                              {"ROOTA.TXT", false, "+a", ""},
+                                              {"HIDDEN.TXT", false, "+a +h", ""},
+                                              {"SYSTEM.TXT", false, "+a +s", ""},
+                                              {"READONLY.TXT", false, "+a +r", ""},
+                                              {"ARCHDIR", true, "+a", ""},
+                                              {"ARCHDIR\\INSIDE.TXT", false, "+a", ""},
+                                              {"HIDEDIR", true, "+h", ""},
+                                              {"HIDEDIR\\SECRET.TXT", false, "+a", ""},
+                                              {"NOEXT", false, "+a", ""},
+                                              {"Z", true, "", ""},
+                                              {"Z\\A.TXT", false, "+a", ""},
+                                              {"Z\\B.TXT", false, "-a", ""},
+                                              {"Z\\C.TXT", false, "+a", ""},
+                                              {"GONE.TXT", false, "", "", true},
+                                              {"LATE.TXT", false, "+a", ""},
+                                          });
+    run_qor(s, "/D");
+    ASSERT_TRUE(s.run()) << s.error();
+
+    int status = s.run_host({QOR_HOST_PATH, "/D"}, {"QOR_DRIVES=C=" + s.folder() + "/c;D=" + image},
+                            "host.txt");
+    ASSERT_EQ(status, 0) << s.read_file("../host.txt");
+
+    std::vector<std::string> dos_list = listed(s.screen("FINAL.TXT").text(), "D:\\");
+    std::vector<std::string> host_list = listed(s.read_file("../host.txt"), "D:\\");
+    std::vector<std::string> expected = {
+        "D:\\DOCS\\DEEP\\ER\\NOTE.TXT",
+        "D:\\DOCS\\DEEP\\PLAN.TXT",
+        "D:\\DOCS\\LETTER.TXT",
+        "D:\\Z\\A.TXT",
+        "D:\\Z\\C.TXT",
+        "D:\\\\LATE.TXT",
+        "D:\\\\ROOTA.TXT",
+        "D:\\\\READONLY.TXT",
+        "D:\\\\NOEXT",
+    };
+    EXPECT_EQ(dos_list, host_list);
+    EXPECT_EQ(dos_list, expected);
+}
+
+}  // namespace
