@@ -20,14 +20,14 @@ namespace {
 constexpr int16_t kDriveD = 3;
 
 // Maps C to a host directory (the starting drive) and D to the image.
-void map_drives(const TempDir& tmp, const std::string& image_spec)
+void map_drives(const TempDir& tmp, const std::string& image_entry)
 {
     std::string c = tmp.file("c");
     mkdir(c.c_str(), 0755);
-    dos::testing::reset(("C=" + c + ";D=" + image_spec).c_str(), c.c_str());
+    dos::testing::reset(("C=" + c + ";D=" + image_entry).c_str(), c.c_str());
 }
 
-std::string image_spec(const Image& img)
+std::string image_entry(const Image& img)
 {
     return img.partition ? img.file + "@" + std::to_string(img.partition) : img.file;
 }
@@ -71,7 +71,7 @@ TEST_P(FatDrive, WalkSeesWhatMtoolsReports)
     TempDir tmp;
     Image img = make_image(tmp, GetParam());
     fill_tree(tmp, img);
-    map_drives(tmp, image_spec(img));
+    map_drives(tmp, image_entry(img));
 
     dos::setdisk(kDriveD);
     ASSERT_EQ(dos::getdisk(), kDriveD);
@@ -90,7 +90,7 @@ TEST_P(FatDrive, CatalogDateComesFromItsEntry)
     Image img = make_image(tmp, GetParam());
     mtools(img, "mmd ::/PCBACKUP");
     put(tmp, img, "/PCBACKUP/PCBACKUP.LOG", "catalog", "1993-08-15 14:30:42");
-    map_drives(tmp, image_spec(img));
+    map_drives(tmp, image_entry(img));
 
     dos::ffblk rec;
     ASSERT_EQ(dos::findfirst("D:\\PCBACKUP\\*.LOG", &rec, 0), 0);

@@ -75,9 +75,9 @@ TEST_P(FatQor, QuickCheckListsWhatDosWould)
     TempDir tmp;
     Image img = make_image(tmp, GetParam());
     fill_tree(tmp, img);
-    std::string spec = img.partition ? img.file + "@" + std::to_string(img.partition) : img.file;
+    std::string entry = img.partition ? img.file + "@" + std::to_string(img.partition) : img.file;
 
-    QorRun r = run_qor(tmp, spec, "/D");
+    QorRun r = run_qor(tmp, entry, "/D");
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> want;
     // The root's files print after "D:\", so with two backslashes.

@@ -16,7 +16,7 @@
 #include "platform/host/dos/host_drive.h"
 #include "platform/host/dos/listing_pool.h"
 #include "platform/host/dos/process.h"
-#include "platform/host/fat/image_spec.h"
+#include "platform/host/fat/image_ref.h"
 
 namespace dos::host {
 
@@ -46,7 +46,7 @@ DriveSlot* drive_slot(int16_t drive) {
 // (a medium not inserted), is a host directory.
 static std::unique_ptr<Drive> make_drive(const std::string& path) {
     struct stat st;
-    std::string image = fat::parse_image_spec(path).path;
+    std::string image = fat::parse_image_ref(path).path;
     if (stat(image.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
         return make_image_drive(path);
     }

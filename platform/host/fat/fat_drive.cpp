@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "platform/host/dos/drive.h"
-#include "platform/host/fat/image_spec.h"
+#include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
 
 namespace dos::host {
@@ -45,7 +45,7 @@ private:
 
 class FatDrive : public Drive {
 public:
-    explicit FatDrive(const std::string& image) : spec_(fat::parse_image_spec(image)) {}
+    explicit FatDrive(const std::string& image) : ref_(fat::parse_image_ref(image)) {}
 
     // Mounts the volume when it is not yet: an image that is missing, that
     // cannot be read, or that holds no FAT volume fails every time it is
@@ -53,7 +53,7 @@ public:
     void check_medium() override
     {
         if (!mounted_)
-            mounted_ = succeeded(volume_.open(spec_.path.c_str(), spec_.partition));
+            mounted_ = succeeded(volume_.open(ref_.path.c_str(), ref_.partition));
     }
 
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override
@@ -119,7 +119,7 @@ private:
         memcpy(rec->ff_name, e.name, sizeof rec->ff_name);
     }
 
-    fat::ImageSpec spec_;  // the image and the partition to take
+    fat::ImageRef ref_;  // the image and the partition to take
     fat::Volume volume_;
     bool mounted_ = false;
 };

@@ -9,7 +9,7 @@
 
 namespace fat {
 
-struct ImageSpec {
+struct ImageRef {
     std::string path;
     unsigned partition;  // 0: superfloppy or the first FAT partition
 };
@@ -17,6 +17,6 @@ struct ImageSpec {
 // Splits a trailing "@N" (N of 1 to 3 decimal digits, not 0) off the path.
 // A path that ends otherwise, or that names an existing file as it
 // stands, is taken whole, "@" and all.
-ImageSpec parse_image_spec(const std::string& spec);
+ImageRef parse_image_ref(const std::string& entry);
 
 }  // namespace fat
