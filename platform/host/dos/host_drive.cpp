@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/host/dos/dos_attr.h"
 #include "platform/host/dos/dos_time.h"
@@ -105,12 +106,48 @@ std::string HostDrive::host_path(const DirPath& dir) const {
     return path;
 }
 
-using DirCloser = decltype([](DIR* d) { closedir(d); });
+// Closes a descriptor when it goes out of scope.
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
+
+// Makes the directory open as `dir_fd` the process's working directory
+// while it lives, and the one before it again afterwards, so that a bare
+// name reaches an entry with one step of path lookup instead of the whole
+// path's. Nothing runs meanwhile but reads of the entries' attributes
+// (the program has one thread); where it cannot be done, active() is false
+// and names must be given whole.
+class BorrowedCwd {
+  public:
+    explicit BorrowedCwd(int dir_fd) {
+        saved_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // Only where the way back is open: a working directory that we may
+        // not search could not be made current again.
+        if (saved_ >= 0 && (faccessat(saved_, ".", X_OK, AT_EACCESS) != 0 || fchdir(dir_fd) != 0)) {
+            close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~BorrowedCwd() {
+        if (saved_ >= 0) {
+            [[maybe_unused]] int ignored = fchdir(saved_);
+            close(saved_);
+        }
+    }
+    BorrowedCwd(const BorrowedCwd&) = delete;
+    BorrowedCwd& operator=(const BorrowedCwd&) = delete;
+    bool active() const { return saved_ >= 0; }
+
+  private:
+    int saved_;
+};
 
 // Reads a directory in the DOS view: the entries the drive shows, sorted
 // by host name, with their short names; with `detailed`, also attributes,
-// dates and sizes. Null when the directory cannot be read.
-std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
+// dates and sizes. Null when the directory cannot be read. With `reuse`, a
+// fresh listing kept in the pool for the unchanged directory does instead.
+std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse) {
     std::string path = host_path(dir);
     int fd =
         ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
@@ -118,19 +155,24 @@ std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
         throw_if_device_error(errno, 2);
         return nullptr;
     }
-    std::unique_ptr<DIR, DirCloser> d(fdopendir(fd));
-    if (!d) {
-        close(fd);
-        return nullptr;
-    }
+    FdCloser closer{fd};
     struct stat dir_st;
     if (fstat(fd, &dir_st) != 0 || dir_st.st_dev != root_dev_) {
         return nullptr;
     }
-    struct statfs fs;
-    AttribSource source = fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC
-                              ? AttribSource::fat_ioctl
-                              : AttribSource::xattr;
+    if (reuse) {
+        if (std::shared_ptr<const Listing> kept = listing_pool().find_fresh(stamp_of(dir_st))) {
+            return kept;
+        }
+    }
+    // Every directory shown is on the root's file system, so one look at
+    // the file system tells where all its attributes come from.
+    if (source_dev_ != root_dev_) {
+        struct statfs fs;
+        source_ = fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC ? AttribSource::fat_ioctl
+                                                                          : AttribSource::xattr;
+        source_dev_ = root_dev_;
+    }
 
     struct Found {
         std::string name;
@@ -138,48 +180,54 @@ std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
         bool is_link;
     };
     std::vector<Found> found;
+    alignas(8) char buf[32768];
     for (;;) {
-        errno = 0;
-        struct dirent* de = readdir(d.get());
-        if (!de) {
-            if (errno != 0) {
-                throw_if_device_error(errno, 2);
-                return nullptr;
-            }
+        ssize_t n = getdents64(fd, buf, sizeof buf);
+        if (n < 0) {
+            throw_if_device_error(errno, 2);
+            return nullptr;
+        }
+        if (n == 0) {
             break;
         }
-        if (strcmp(de->d_name, ".") == 0 || strcmp(de->d_name, "..") == 0) {
-            continue;
-        }
-        Found f{de->d_name, {}, false};
-        if (fstatat(fd, de->d_name, &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
-            throw_if_device_error(errno, 2);
-            continue;  // gone since readdir
-        }
-        if (S_ISLNK(f.st.st_mode)) {
-            if (fstatat(fd, de->d_name, &f.st, 0) != 0 || !S_ISREG(f.st.st_mode)) {
-                continue;  // dangling, or a link to a directory or device
+        for (ssize_t off = 0; off < n;) {
+            auto* de = reinterpret_cast<struct dirent64*>(buf + off);
+            off += de->d_reclen;
+            const char* name = de->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
             }
-            f.is_link = true;
-        } else if (!S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
-            continue;  // fifos, sockets and devices have no place on a DOS disk
-        } else if (f.st.st_dev != root_dev_) {
-            continue;  // another file system mounted inside the drive
+            Found f{name, {}, false};
+            if (fstatat(fd, name, &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
+                throw_if_device_error(errno, 2);
+                continue;  // gone since it was read
+            }
+            if (S_ISLNK(f.st.st_mode)) {
+                if (fstatat(fd, name, &f.st, 0) != 0 || !S_ISREG(f.st.st_mode)) {
+                    continue;  // dangling, or a link to a directory or device
+                }
+                f.is_link = true;
+            } else if (!S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
+                continue;  // fifos, sockets and devices have no place on a DOS disk
+            } else if (f.st.st_dev != root_dev_) {
+                continue;  // another file system mounted inside the drive
+            }
+            found.push_back(std::move(f));
         }
-        found.push_back(std::move(f));
     }
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.name < b.name; });
     std::vector<std::string> names;
     names.reserve(found.size());
-    for (const Found& f : found) {
-        names.push_back(f.name);
+    for (Found& f : found) {
+        names.push_back(std::move(f.name));
     }
     std::vector<std::string> shorts = assign_short_names(names);
 
-    auto listing = std::make_unique<Listing>();
+    auto listing = std::make_shared<Listing>();
     listing->stamp = stamp_of(dir_st);
     listing->detailed = detailed;
+    listing->loaded_ms = monotonic_ms();
     listing->entries.reserve(found.size() + 2);
     if (!dir.empty()) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
@@ -198,21 +246,32 @@ std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
         }
     }
     std::string prefix = path.back() == '/' ? path : path + '/';
+    std::optional<BorrowedCwd> here;
+    if (detailed && !found.empty()) {
+        here.emplace(fd);
+    }
+    std::string whole;
     for (size_t i = 0; i < found.size(); i++) {
         const Found& f = found[i];
+        const std::string& name = names[i];
         HostEntry e{};
         name11_from_short(shorts[i], e.name11);
         short_from_name11(e.name11, e.name);
-        e.host_name = f.name;
         e.is_link = f.is_link;
         bool is_dir = S_ISDIR(f.st.st_mode);
         if (detailed) {
-            e.attrib = host_attributes(prefix + f.name, f.name, f.st, source);
+            const std::string* at = &name;
+            if (!here->active()) {
+                whole = prefix + name;
+                at = &whole;
+            }
+            e.attrib = host_attributes(*at, name, f.st, source_);
             pack_dos_time(f.st.st_mtime, &e.time_word, &e.date_word);
             e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.st.st_size, 0xFFFFFFFF));
         } else {
             e.attrib = is_dir ? FA_DIREC : 0;
         }
+        e.host_name = std::move(names[i]);
         listing->entries.push_back(std::move(e));
     }
     return listing;
@@ -234,7 +293,7 @@ const Listing* HostDrive::names_of(const DirPath& dir) {
     if (lookup_cache_ && lookup_cache_->stamp == stamp) {
         return lookup_cache_.get();
     }
-    lookup_cache_ = load(dir, false);
+    lookup_cache_ = load(dir, false, false);
     return lookup_cache_.get();
 }
 
@@ -314,14 +373,16 @@ static void fill_record(const HostEntry& e, ffblk* rec) {
 // Hands the entry at `index` to the record and looks ahead for the next
 // match: a search with nothing left gives its listing up at once, so only
 // searches that still have entries to give hold memory.
-static void advance(std::unique_ptr<Listing>* owned, Listing* listing, uint8_t slot, size_t index,
-                    ffblk* rec) {
+static void advance(std::shared_ptr<const Listing>* owned, const Listing* listing, uint8_t slot,
+                    size_t index, ffblk* rec) {
     fill_record(listing->entries[index], rec);
     size_t next = next_match(*listing, rec, index + 1);
     char* priv = rec->ff_reserved;
     if (next >= listing->entries.size() || next > 0xFFFFFF) {
         if (slot != ListingPool::kNoSlot) {
             listing_pool().release(slot);
+        } else if (owned) {
+            listing_pool().remember(std::move(*owned));
         }
         priv[kPoolSlot] = static_cast<char>(ListingPool::kNoSlot);
         return;
@@ -336,7 +397,7 @@ static void advance(std::unique_ptr<Listing>* owned, Listing* listing, uint8_t s
 }
 
 bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
-    std::unique_ptr<Listing> listing = load(dir, true);
+    std::shared_ptr<const Listing> listing = load(dir, true, true);
     if (!listing) {
         return false;
     }
@@ -344,14 +405,14 @@ bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
     if (first >= listing->entries.size()) {
         return false;
     }
-    Listing* raw = listing.get();
+    const Listing* raw = listing.get();
     advance(&listing, raw, ListingPool::kNoSlot, first, rec);
     return true;
 }
 
 bool HostDrive::find_next(ffblk* rec) {
     uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
-    Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
+    const Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
     if (!listing) {
         return false;
     }

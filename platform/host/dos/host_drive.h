@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/dos/dos_attr.h"
 #include "platform/host/dos/drive.h"
 #include "platform/host/dos/listing_pool.h"
 
@@ -33,13 +34,15 @@ class HostDrive : public Drive {
 
   private:
     std::string host_path(const DirPath& dir) const;
-    std::unique_ptr<Listing> load(const DirPath& dir, bool detailed);
+    std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse);
     const Listing* names_of(const DirPath& dir);
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
 
     std::string root_;
     dev_t root_dev_ = 0;                     // file system of the root, at the last medium check
-    std::unique_ptr<Listing> lookup_cache_;  // the last listing loaded for a path lookup
+    std::shared_ptr<const Listing> lookup_cache_;
+    dev_t source_dev_ = 0;                    // the file system source_ was taken from
+    AttribSource source_ = AttribSource::xattr;  // where its attribute bytes come from  // the last listing loaded for a path lookup
 };
 
 }  // namespace dos::host
