@@ -33,6 +33,11 @@ std::string dir_text(const DirPath& dir) {
     return text;
 }
 
+void DriveSlot::set_cwd(DirPath dir) {
+    cwd = std::move(dir);
+    cwd_text = dir_text(cwd);
+}
+
 DriveSlot* drive_slot(int16_t drive) {
     Run& r = run();
     if (drive < 0 || drive >= 26 || !r.drives[drive].drive) {
@@ -116,7 +121,7 @@ static bool locate_start(Run& r, const std::string& cwd) {
         return false;
     }
     r.current = static_cast<int16_t>(best);
-    r.drives[best].cwd = std::move(dir);
+    r.drives[best].set_cwd(std::move(dir));
     return true;
 }
 
