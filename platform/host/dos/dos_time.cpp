@@ -6,8 +6,9 @@ namespace dos::host {
 
 // The last time packed: the files of a directory were often written in
 // the same second, and the local time of one takes the C library longer
-// than anything else about an entry.
-static struct {
+// than anything else about an entry. One per thread: helpers read
+// directories too (prefetch.h).
+static thread_local struct {
     bool valid = false;
     time_t t;
     uint16_t time_word, date_word;

@@ -17,6 +17,8 @@
 #include "platform/host/dos/dos_attr.h"
 #include "platform/host/dos/dos_time.h"
 #include "platform/host/dos/fcb_name.h"
+#include "platform/host/dos/prefetch.h"
+#include "platform/host/dos/run.h"
 #include "platform/host/dos/short_name.h"
 
 namespace dos::host {
@@ -143,37 +145,8 @@ class BorrowedCwd {
     int saved_;
 };
 
-// Reads a directory in the DOS view: the entries the drive shows, sorted
-// by host name, with their short names; with `detailed`, also attributes,
-// dates and sizes. Null when the directory cannot be read. With `reuse`, a
-// fresh listing kept in the pool for the unchanged directory does instead.
-std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse) {
-    std::string path = host_path(dir);
-    int fd =
-        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        throw_if_device_error(errno, 2);
-        return nullptr;
-    }
-    FdCloser closer{fd};
-    struct stat dir_st;
-    if (fstat(fd, &dir_st) != 0 || dir_st.st_dev != root_dev_) {
-        return nullptr;
-    }
-    if (reuse) {
-        if (std::shared_ptr<const Listing> kept = listing_pool().find_fresh(stamp_of(dir_st))) {
-            return kept;
-        }
-    }
-    // Every directory shown is on the root's file system, so one look at
-    // the file system tells where all its attributes come from.
-    if (source_dev_ != root_dev_) {
-        struct statfs fs;
-        source_ = fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC ? AttribSource::fat_ioctl
-                                                                          : AttribSource::xattr;
-        source_dev_ = root_dev_;
-    }
-
+std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const struct stat& dir_st,
+                                      const ReadHow& how, bool detailed) {
     struct Found {
         std::string name;
         struct stat st;
@@ -209,7 +182,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
                 f.is_link = true;
             } else if (!S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
                 continue;  // fifos, sockets and devices have no place on a DOS disk
-            } else if (f.st.st_dev != root_dev_) {
+            } else if (f.st.st_dev != how.root_dev) {
                 continue;  // another file system mounted inside the drive
             }
             found.push_back(std::move(f));
@@ -229,7 +202,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     listing->detailed = detailed;
     listing->loaded_ms = monotonic_ms();
     listing->entries.reserve(found.size() + 2);
-    if (!dir.empty()) {
+    if (how.subdirectory) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
         struct stat parent_st;
         if (fstatat(fd, "..", &parent_st, 0) != 0) {
@@ -247,7 +220,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     }
     std::string prefix = path.back() == '/' ? path : path + '/';
     std::optional<BorrowedCwd> here;
-    if (detailed && !found.empty()) {
+    if (detailed && how.lend_cwd && !found.empty()) {
         here.emplace(fd);
     }
     std::string whole;
@@ -261,11 +234,11 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         bool is_dir = S_ISDIR(f.st.st_mode);
         if (detailed) {
             const std::string* at = &name;
-            if (!here->active()) {
+            if (!here || !here->active()) {
                 whole = prefix + name;
                 at = &whole;
             }
-            e.attrib = host_attributes(*at, name, f.st, source_);
+            e.attrib = host_attributes(*at, name, f.st, how.source);
             pack_dos_time(f.st.st_mtime, &e.time_word, &e.date_word);
             e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.st.st_size, 0xFFFFFFFF));
         } else {
@@ -275,6 +248,83 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         listing->entries.push_back(std::move(e));
     }
     return listing;
+}
+
+// Reads a directory in the DOS view: the entries the drive shows, sorted
+// by host name, with their short names; with `detailed`, also attributes,
+// dates and sizes. Null when the directory cannot be read. With `reuse`, a
+// fresh listing kept in the pool for the unchanged directory does instead.
+// With `ahead` (a search that asks for subdirectories, as the walk's
+// does), the helpers go on to read the subdirectories, where a walk goes
+// next; a listing they read ahead serves here.
+std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse,
+                                               bool ahead) {
+    std::string path = host_path(dir);
+    int fd =
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        throw_if_device_error(errno, 2);
+        return nullptr;
+    }
+    FdCloser closer{fd};
+    struct stat dir_st;
+    if (fstat(fd, &dir_st) != 0 || dir_st.st_dev != root_dev_) {
+        return nullptr;
+    }
+    DirStamp stamp = stamp_of(dir_st);
+    if (reuse) {
+        if (std::shared_ptr<const Listing> kept = listing_pool().find_fresh(stamp)) {
+            return kept;
+        }
+    }
+    // Every directory shown is on the root's file system, so one look at
+    // the file system tells where all its attributes come from.
+    if (source_dev_ != root_dev_) {
+        struct statfs fs;
+        source_ = fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC ? AttribSource::fat_ioctl
+                                                                          : AttribSource::xattr;
+        source_dev_ = root_dev_;
+    }
+    ReadHow how{!dir.empty(), root_dev_, source_, true};
+    std::shared_ptr<const Listing> listing;
+    if (detailed) {
+        listing = prefetcher().take(path, stamp, listing_pool().reuse_window_ms);
+    }
+    if (!listing) {
+        listing = read_entries(fd, path, dir_st, how, detailed);
+        if (ahead && listing) {
+            read_ahead(dir, path, *listing);  // one read ahead has its subdirectories read already
+        }
+    }
+    return listing;
+}
+
+std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing) {
+    std::vector<AheadDir> out;
+    if (dir.depth + 1 >= kWalkDepth) {
+        return out;
+    }
+    std::string prefix = dir.path.back() == '/' ? dir.path : dir.path + '/';
+    for (const HostEntry& e : listing.entries) {
+        size_t len = dir.dos_len + (dir.dos_len ? 1 : 0) + strlen(e.name);
+        if (e.attrib == FA_DIREC && e.name[0] != '.' && len <= kMaxCurDir) {
+            out.push_back(AheadDir{prefix + e.host_name, len, dir.depth + 1});
+        }
+    }
+    return out;
+}
+
+// Has the helpers read the subdirectories of `dir`, where a walk goes
+// next, and theirs in turn.
+void HostDrive::read_ahead(const DirPath& dir, const std::string& path, const Listing& listing) {
+    if (path.empty() || path[0] != '/' || !prefetcher().running()) {
+        return;  // helpers name directories whole, never by a relative path
+    }
+    AheadDir here{path, 0, static_cast<int>(dir.size())};
+    for (const DirLevel& level : dir) {
+        here.dos_len += level.name.size() + (here.dos_len ? 1 : 0);
+    }
+    prefetcher().want(subdirs_ahead(here, listing), ReadHow{true, root_dev_, source_, false});
 }
 
 // The listing of `dir` for a path lookup: a listing already kept for a
@@ -293,7 +343,7 @@ const Listing* HostDrive::names_of(const DirPath& dir) {
     if (lookup_cache_ && lookup_cache_->stamp == stamp) {
         return lookup_cache_.get();
     }
-    lookup_cache_ = load(dir, false, false);
+    lookup_cache_ = load(dir, false, false, false);
     return lookup_cache_.get();
 }
 
@@ -397,7 +447,8 @@ static void advance(std::shared_ptr<const Listing>* owned, const Listing* listin
 }
 
 bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
-    std::shared_ptr<const Listing> listing = load(dir, true, true);
+    bool ahead = (static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]) & FA_DIREC) != 0;
+    std::shared_ptr<const Listing> listing = load(dir, true, true, ahead);
     if (!listing) {
         return false;
     }

@@ -15,6 +15,7 @@
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/host_drive.h"
 #include "platform/host/dos/listing_pool.h"
+#include "platform/host/dos/prefetch.h"
 #include "platform/host/dos/process.h"
 #include "platform/host/fat/image_spec.h"
 
@@ -129,6 +130,7 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode) {
     Run& r = the_run;
     close_all_files();
     clear_fixed_date();
+    prefetcher().clear();
     listing_pool().clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};
