@@ -270,29 +270,32 @@ TEST(Search, AListingServesALaterSearchOnlyWhileYoungAndUnchanged) {
 }
 
 TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges) {
-    // Listing the root has helpers read its subdirectories ahead; what
-    // changes afterwards must show when the walk gets there: a changed
-    // directory at once, a changed attribute once the window is over.
+    // Listing the root has helpers read its subdirectories ahead (all but
+    // the first two, 0 and 1, which the walk reads itself); what changes
+    // afterwards must show when the walk gets there: a changed directory
+    // at once, a changed attribute once the window is over.
     TempTree tree;
-    tree.dir("A");
-    tree.file("A/F.TXT");
+    tree.dir("0");
+    tree.dir("1");
     tree.dir("B");
     tree.file("B/G.TXT");
     tree.dir("B/SUB");
     tree.file("B/SUB/H.TXT");
+    tree.dir("C");
+    tree.file("C/F.TXT");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
     auto& pool = dos::host::listing_pool();
     pool.reuse_window_ms = 3600 * 1000;
-    ASSERT_EQ(find_all("*.*", 0x10), (Names{"A", "B"}));
-    usleep(100 * 1000);  // time for the helpers to read A, B and B\SUB
+    ASSERT_EQ(find_all("*.*", 0x10), (Names{"0", "1", "B", "C"}));
+    usleep(100 * 1000);  // time for the helpers to read B, B\SUB and C
 
     tree.file("B/NEW.TXT");
-    tree.dosattrib("A/F.TXT", "0x0");
     tree.remove("B/SUB/H.TXT");
+    tree.dosattrib("C/F.TXT", "0x0");
     EXPECT_EQ(find_all("B\\*.*", 0x10), (Names{".", "..", "G.TXT", "NEW.TXT", "SUB"}));
     EXPECT_EQ(find_all("B\\SUB\\*.*", 0x10), (Names{".", ".."}));
     pool.reuse_window_ms = 0;
-    EXPECT_EQ(find_all("A\\*.*", 0, true), Names{"F.TXT 00"});
+    EXPECT_EQ(find_all("C\\*.*", 0, true), Names{"F.TXT 00"});
 }
 
 TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory) {

@@ -3,6 +3,7 @@
 #include "platform/host/dos/prefetch.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +17,10 @@
 namespace dos::host {
 
 namespace {
-
 constexpr int kMaxHelpers = 3;
 constexpr size_t kMaxEntriesAhead = 8192;  // entries in listings read and not yet taken
 constexpr size_t kMaxItems = 256;          // directories queued, being read or read
+constexpr int kLeftToWalk = 2;             // nearest directories the walk reads itself
 
 int helpers_wanted = -1;  // -1: one fewer than the cores, at most kMaxHelpers
 
@@ -168,12 +169,17 @@ class Helpers {
         }
     }
 
-    // The nearest queued directory ahead of the walk.
+    // The nearest queued directory ahead of the walk, but the one the walk
+    // comes to next: the walk reads that one itself rather than wait.
     Items::iterator next_job() {
-        if (entries_ahead_ >= kMaxEntriesAhead) {
+        if (entries_ahead_ >= kMaxEntriesAhead || items_.empty()) {
             return items_.end();
         }
-        for (auto it = items_.begin(); it != items_.end(); ++it) {
+        auto it = items_.begin();
+        for (int i = 0; i < kLeftToWalk && it != items_.end(); i++) {
+            ++it;
+        }
+        for (; it != items_.end(); ++it) {
             if (it->second.state == Item::queued) {
                 return it;
             }
@@ -231,6 +237,16 @@ class Helpers {
 
 Helpers* started = nullptr;
 
+// The cores this process may run on (taskset, cgroups' cpusets), which
+// may be fewer than the machine has.
+int usable_cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return CPU_COUNT(&set);
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // Started on first use and never stopped: the threads sleep while there
 // is nothing to read and end with the process (the object is never
 // destroyed, so no thread is joined or terminated at exit).
@@ -238,8 +254,7 @@ Helpers& helpers() {
     if (!started) {
         int n = helpers_wanted;
         if (n < 0) {
-            unsigned cores = std::thread::hardware_concurrency();
-            n = cores > 1 ? std::min<int>(kMaxHelpers, static_cast<int>(cores) - 1) : 0;
+            n = std::min(kMaxHelpers, usable_cores() - 1);
         }
         started = new Helpers(n);
     }
