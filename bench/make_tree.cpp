@@ -35,14 +35,16 @@ struct Dir {
 
 // A small deterministic generator, so every run builds the same tree.
 uint64_t state = 0x9E3779B97F4A7C15ull;
-uint32_t next_random() {
+uint32_t next_random()
+{
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
     return static_cast<uint32_t>(state >> 11);
 }
 
-std::string base36(int n) {
+std::string base36(int n)
+{
     const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string s;
     do {
@@ -52,19 +54,21 @@ std::string base36(int n) {
     return s;
 }
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void fail(const std::string& what)
+{
     fprintf(stderr, "make_tree: %s: %s\n", what.c_str(), strerror(errno));
     exit(1);
 }
 
 const char* kWords[] = {"Project", "Quarterly", "Holiday", "Invoice", "Letter to", "Notes",
-                        "Budget", "Photos",    "Music",   "Draft",   "Meeting",   "Archive"};
+                        "Budget",  "Photos",    "Music",   "Draft",   "Meeting",   "Archive"};
 const char* kExts[] = {"txt", "doc", "xls", "jpg", "c", "h", "bak", "dat"};
 const char* kLongExts[] = {"docx", "xlsx", "jpeg", "html", "markdown", "txt"};
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 4) {
         fprintf(stderr, "usage: make_tree ROOT FILES DIRS [DEPTH]\n");
         return 2;
@@ -82,7 +86,8 @@ int main(int argc, char** argv) {
     std::vector<Dir> dirs{{root, 0, 0, 0}};
     std::vector<size_t> open_dirs{0};  // directories that may get children
     for (long k = 0; k < ndirs; k++) {
-        size_t parent_index = k < max_depth ? dirs.size() - 1 : open_dirs[next_random() % open_dirs.size()];
+        size_t parent_index =
+            k < max_depth ? dirs.size() - 1 : open_dirs[next_random() % open_dirs.size()];
         Dir parent = dirs[parent_index];
         int depth = parent.depth + 1;
         int sep = parent.depth > 0 ? 1 : 0;
@@ -92,7 +97,8 @@ int main(int argc, char** argv) {
         std::string name;
         int short_len;
         if (next_random() % 3 == 0 && parent.dos_len + sep + 8 + reserve <= kMaxDosPath) {
-            name = std::string(kWords[next_random() % 12]) + " Folder " + std::to_string(parent.children);
+            name = std::string(kWords[next_random() % 12]) + " Folder " +
+                   std::to_string(parent.children);
             short_len = 8;  // PROJEC~1
         } else {
             name = "d" + base36(parent.children);
@@ -117,16 +123,19 @@ int main(int argc, char** argv) {
         char name[128];
         uint32_t r = next_random();
         switch (r % 4) {
-            case 0:
-            case 1:
-                snprintf(name, sizeof name, "%s%04d.%s", r % 8 < 4 ? "data" : "FILE", n, kExts[r / 4 % 8]);
-                break;
-            case 2:
-                snprintf(name, sizeof name, "%s report %d.%s", kWords[r / 4 % 12], n, kLongExts[r / 64 % 6]);
-                break;
-            default:
-                snprintf(name, sizeof name, "notes.%d.backup %d.txt", 2000 + static_cast<int>(r / 4 % 25), n);
-                break;
+        case 0:
+        case 1:
+            snprintf(name, sizeof name, "%s%04d.%s", r % 8 < 4 ? "data" : "FILE", n,
+                     kExts[r / 4 % 8]);
+            break;
+        case 2:
+            snprintf(name, sizeof name, "%s report %d.%s", kWords[r / 4 % 12], n,
+                     kLongExts[r / 64 % 6]);
+            break;
+        default:
+            snprintf(name, sizeof name, "notes.%d.backup %d.txt",
+                     2000 + static_cast<int>(r / 4 % 25), n);
+            break;
         }
         std::string path = dirs[di].path + "/" + name;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
