@@ -147,10 +147,14 @@ class BorrowedCwd {
 
 std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const struct stat& dir_st,
                                       const ReadHow& how, bool detailed) {
+    // What an entry's status gives, kept small: a directory can have
+    // tens of thousands of entries.
     struct Found {
         std::string name;
-        struct stat st;
+        mode_t mode;
         bool is_link;
+        time_t mtime;
+        off_t size;
     };
     std::vector<Found> found;
     alignas(8) char buf[32768];
@@ -170,22 +174,23 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
                 continue;
             }
-            Found f{name, {}, false};
-            if (fstatat(fd, name, &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            struct stat st;
+            bool is_link = false;
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 throw_if_device_error(errno, 2);
                 continue;  // gone since it was read
             }
-            if (S_ISLNK(f.st.st_mode)) {
-                if (fstatat(fd, name, &f.st, 0) != 0 || !S_ISREG(f.st.st_mode)) {
+            if (S_ISLNK(st.st_mode)) {
+                if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
                     continue;  // dangling, or a link to a directory or device
                 }
-                f.is_link = true;
-            } else if (!S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
+                is_link = true;
+            } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
                 continue;  // fifos, sockets and devices have no place on a DOS disk
-            } else if (f.st.st_dev != how.root_dev) {
+            } else if (st.st_dev != how.root_dev) {
                 continue;  // another file system mounted inside the drive
             }
-            found.push_back(std::move(f));
+            found.push_back(Found{name, st.st_mode, is_link, st.st_mtime, st.st_size});
         }
     }
     std::sort(found.begin(), found.end(),
@@ -231,16 +236,16 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
         name11_from_short(shorts[i], e.name11);
         short_from_name11(e.name11, e.name);
         e.is_link = f.is_link;
-        bool is_dir = S_ISDIR(f.st.st_mode);
+        bool is_dir = S_ISDIR(f.mode);
         if (detailed) {
             const std::string* at = &name;
             if (!here || !here->active()) {
                 whole = prefix + name;
                 at = &whole;
             }
-            e.attrib = host_attributes(*at, name, f.st, how.source);
-            pack_dos_time(f.st.st_mtime, &e.time_word, &e.date_word);
-            e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.st.st_size, 0xFFFFFFFF));
+            e.attrib = host_attributes(*at, name, f.mode, how.source);
+            pack_dos_time(f.mtime, &e.time_word, &e.date_word);
+            e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.size, 0xFFFFFFFF));
         } else {
             e.attrib = is_dir ? FA_DIREC : 0;
         }
