@@ -4,6 +4,9 @@
 #include "platform/host/console/transcript.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -83,6 +86,55 @@ const TranscriptCase kTranscriptCases[] = {
     {"A trailing 0 byte is a blank and is removed",
      [](Screen& s) { text(s, std::string("ab\0\0", 4)); }, "ab\n"},
 };
+
+// Keys from a pipe that a driver writes only after it has read the page
+// before them: the transcript must be out before every wait that would
+// block (keys read ahead need no such write), or both would wait forever.
+TEST(RedirectedRun, TranscriptIsOutBeforeAWaitForAKey) {
+    int to_probe[2], from_probe[2];
+    ASSERT_EQ(pipe(to_probe), 0);
+    ASSERT_EQ(pipe(from_probe), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_probe[0], STDIN_FILENO);
+        dup2(from_probe[1], STDOUT_FILENO);
+        for (int fd : {to_probe[0], to_probe[1], from_probe[0], from_probe[1]}) {
+            close(fd);
+        }
+        execl(QOR_CONSOLE_PROBE, QOR_CONSOLE_PROBE, "print:one", "clear", "keys:2", "print:two",
+              "clear", "keys:1", "print:three", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_probe[0]);
+    close(from_probe[1]);
+    std::string out;
+    // Reads until `text` has come, for at most five seconds.
+    auto wait_for = [&](const std::string& text) {
+        for (int waited = 0; out.find(text) == std::string::npos && waited < 5000; waited += 10) {
+            struct pollfd p = {from_probe[0], POLLIN, 0};
+            if (poll(&p, 1, 10) == 1) {
+                char buf[256];
+                ssize_t n = read(from_probe[0], buf, sizeof buf);
+                if (n <= 0) {
+                    break;
+                }
+                out.append(buf, static_cast<size_t>(n));
+            }
+        }
+        return out.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(wait_for("one\n")) << out;
+    ASSERT_EQ(write(to_probe[1], "ab", 2), 2);  // the second key is read ahead
+    EXPECT_TRUE(wait_for("two\n")) << out;
+    ASSERT_EQ(write(to_probe[1], "c", 1), 1);
+    close(to_probe[1]);
+    EXPECT_TRUE(wait_for("three\n")) << out;
+    close(from_probe[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    EXPECT_EQ(out, "one\n\f\n[97][98]two\n\f\n[99]three\n");
+}
 
 }  // namespace
 

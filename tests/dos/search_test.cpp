@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/host/dos/listing_pool.h"
 #include "platform/host/dos/testing.h"
@@ -230,6 +231,90 @@ TEST(Search, EntriesOnAnotherFileSystemAreNotShown) {
     EXPECT_EQ(std::count(root.begin(), root.end(), "PROC"), 0);
     EXPECT_EQ(dos::chdir("C:\\PROC"), -1);
     EXPECT_NE(std::count(root.begin(), root.end(), "ETC"), 0);
+}
+
+TEST(Search, AListingServesALaterSearchOnlyWhileYoungAndUnchanged) {
+    // The walk searches each directory for its subdirectories and then,
+    // after everything below, for its files; the second search may take
+    // the first one's listing, but never one older than the reuse window,
+    // so a listing read before a long walk or a pause is read afresh.
+    TempTree tree;
+    tree.file("A.TXT");
+    tree.file("B.TXT");
+    tree.dir("SUB");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    auto& pool = dos::host::listing_pool();
+    const Names both = {"A.TXT 20", "B.TXT 20", "SUB 10"};
+
+    pool.reuse_window_ms = 3600 * 1000;
+    ASSERT_EQ(find_all("*.*", 0x10, true), both);
+    tree.dosattrib("B.TXT", "0x0");  // backed up meanwhile: only the file changes
+    EXPECT_EQ(find_all("*.*", 0, true), (Names{"A.TXT 20", "B.TXT 20"}))
+        << "within the window the listing is taken again";
+    tree.file("C.TXT");  // a new entry changes the directory itself
+    EXPECT_EQ(find_all("*.*", 0, true), (Names{"A.TXT 20", "B.TXT 00", "C.TXT 20"}))
+        << "a changed directory is read afresh";
+
+    tree.dosattrib("A.TXT", "0x0");
+    pool.reuse_window_ms = 0;
+    EXPECT_EQ(find_all("*.*", 0, true), (Names{"A.TXT 00", "B.TXT 00", "C.TXT 20"}))
+        << "past the window the attributes are read afresh";
+
+    pool.reuse_window_ms = 3600 * 1000;
+    ASSERT_EQ(find_all("*.*", 0, true).size(), 3u);
+    tree.dosattrib("C.TXT", "0x0");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    EXPECT_EQ(find_all("*.*", 0, true), (Names{"A.TXT 00", "B.TXT 00", "C.TXT 00"}))
+        << "a new run keeps nothing of the last";
+    EXPECT_EQ(pool.reuse_window_ms, dos::host::ListingPool::kDefaultReuseMs);
+}
+
+TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges) {
+    // Listing the root has helpers read its subdirectories ahead (all but
+    // the first two, 0 and 1, which the walk reads itself); what changes
+    // afterwards must show when the walk gets there: a changed directory
+    // at once, a changed attribute once the window is over.
+    TempTree tree;
+    tree.dir("0");
+    tree.dir("1");
+    tree.dir("B");
+    tree.file("B/G.TXT");
+    tree.dir("B/SUB");
+    tree.file("B/SUB/H.TXT");
+    tree.dir("C");
+    tree.file("C/F.TXT");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    auto& pool = dos::host::listing_pool();
+    pool.reuse_window_ms = 3600 * 1000;
+    ASSERT_EQ(find_all("*.*", 0x10), (Names{"0", "1", "B", "C"}));
+    usleep(100 * 1000);  // time for the helpers to read B, B\SUB and C
+
+    tree.file("B/NEW.TXT");
+    tree.remove("B/SUB/H.TXT");
+    tree.dosattrib("C/F.TXT", "0x0");
+    EXPECT_EQ(find_all("B\\*.*", 0x10), (Names{".", "..", "G.TXT", "NEW.TXT", "SUB"}));
+    EXPECT_EQ(find_all("B\\SUB\\*.*", 0x10), (Names{".", ".."}));
+    pool.reuse_window_ms = 0;
+    EXPECT_EQ(find_all("C\\*.*", 0, true), Names{"F.TXT 00"});
+}
+
+TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory) {
+    // Attributes are read with the directory lent as the working directory
+    // for a moment; afterwards the process's own must be back.
+    TempTree tree;
+    tree.dir("ONE");
+    tree.file("ONE/F.TXT");
+    tree.dosattrib("ONE/F.TXT", "0x21");
+    tree.dir("TWO");
+    tree.file("TWO/G.TXT");
+    char before[4096];
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    EXPECT_EQ(find_all("ONE\\*.*", 0, true), Names{"F.TXT 21"});
+    EXPECT_EQ(find_all("TWO\\*.*", 0, true), Names{"G.TXT 20"});
+    char now[4096];
+    ASSERT_NE(::getcwd(now, sizeof now), nullptr);
+    EXPECT_STREQ(now, before);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The console's rules for output, on the screen model.
 #include "platform/host/console/screen.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 namespace console::host {
@@ -26,7 +28,7 @@ void Screen::clear() {
     if (watcher_ != nullptr) {
         watcher_->on_clear(*this);
     }
-    std::fill(cells_.begin(), cells_.end(), Cell{0x20, attr_});
+    blank_rows(0, rows_);
     x_ = 1;
     y_ = 1;
 }
@@ -77,9 +79,35 @@ void Screen::put(uint8_t b) {
     }
 }
 
+static bool is_control(uint8_t b) {
+    return b == '\r' || b == '\n' || b == '\a' || b == '\b';
+}
+
+// As put() for each byte; a run of characters within one row goes in at
+// once, since each moves the cursor one column and nothing else.
 void Screen::write(const char* bytes, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        put(static_cast<uint8_t>(bytes[i]));
+    size_t i = 0;
+    while (i < n) {
+        auto b = static_cast<uint8_t>(bytes[i]);
+        if (is_control(b)) {
+            put(b);
+            ++i;
+            continue;
+        }
+        size_t room = static_cast<size_t>(cols_ - x_);  // columns after the last of the run
+        size_t run = 1;
+        while (run <= room && i + run < n && !is_control(static_cast<uint8_t>(bytes[i + run]))) {
+            ++run;
+        }
+        if (run > 1) {
+            Cell* cell = &cells_[index(x_, y_)];
+            for (size_t k = 0; k + 1 < run; ++k) {
+                cell[k] = Cell{static_cast<uint8_t>(bytes[i + k]), attr_};
+            }
+            x_ = static_cast<int16_t>(x_ + run - 1);
+        }
+        put(static_cast<uint8_t>(bytes[i + run - 1]));  // the last one wraps and scrolls as put does
+        i += run;
     }
 }
 
@@ -89,7 +117,19 @@ void Screen::scroll_up() {
         watcher_->on_scroll(*this, row(1));
     }
     std::copy(cells_.begin() + cols_, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - cols_, cells_.end(), Cell{0x20, attr_});
+    blank_rows(rows_ - 1, 1);
+}
+
+// Blanks `count` rows from row `first` + 1 in the current attribute.
+void Screen::blank_rows(int16_t first, int16_t count) {
+    Cell* row = cells_.data() + static_cast<size_t>(first) * static_cast<size_t>(cols_);
+    for (int16_t x = 0; x < cols_; ++x) {
+        row[x] = Cell{0x20, attr_};
+    }
+    for (int16_t y = 1; y < count; ++y) {
+        memcpy(row + static_cast<size_t>(y) * static_cast<size_t>(cols_), row,
+               static_cast<size_t>(cols_) * sizeof(Cell));
+    }
 }
 
 }  // namespace console::host

@@ -61,6 +61,7 @@ class Screen {
         return static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) + static_cast<size_t>(x - 1);
     }
     void scroll_up();
+    void blank_rows(int16_t first, int16_t count);
 
     int16_t cols_;
     int16_t rows_;

@@ -183,7 +183,12 @@ uint8_t next_key() {
         session.pending_code = -1;
         return code;
     }
-    flush();
+    // Whatever shows the screen is brought up to date before a wait for a
+    // key; a transcript (no one watches it as it grows) only before a
+    // wait that would block, not for keys read ahead already.
+    if (!session.transcript || session.keys_from_tty || session.input.empty()) {
+        flush();
+    }
     if (session.keys_from_tty) {
         return tty_key();
     }

@@ -40,10 +40,25 @@ void Transcript::line(const Cell* cells, int16_t cols) {
     while (end > 0 && is_blank(cells[end - 1].ch)) {
         --end;
     }
+    // Gathered in a buffer first: a glyph is at most 3 bytes of UTF-8.
+    char buf[512];
+    size_t n = 0;
     for (int16_t x = 0; x < end; ++x) {
-        out_ += cp437_glyph(cells[x].ch);
+        if (n + 4 > sizeof buf) {
+            out_.append(buf, n);
+            n = 0;
+        }
+        uint8_t ch = cells[x].ch;
+        if (ch >= 0x20 && ch < 0x7F) {
+            buf[n++] = static_cast<char>(ch);  // ASCII is its own glyph
+        } else {
+            for (const char* g = cp437_glyph(ch); *g; ++g) {
+                buf[n++] = *g;
+            }
+        }
     }
-    out_ += '\n';
+    buf[n++] = '\n';
+    out_.append(buf, n);
     page_has_lines_ = true;
 }
 

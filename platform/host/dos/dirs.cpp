@@ -31,7 +31,7 @@ int16_t getcurdir(int16_t drive, char* directory) {
     if (!slot || !directory) {
         return -1;
     }
-    std::string text = host::dir_text(slot->cwd);
+    const std::string& text = slot->cwd_text;
     memcpy(directory, text.c_str(), text.size() + 1);
     return 0;
 }
@@ -42,12 +42,14 @@ char* getcwd(char* buf, int16_t buflen) {
     if (!slot || !buf) {
         return nullptr;
     }
-    std::string text =
-        std::string(1, static_cast<char>('A' + r.current)) + ":\\" + host::dir_text(slot->cwd);
-    if (buflen < 0 || text.size() + 1 > static_cast<size_t>(buflen)) {
+    const std::string& text = slot->cwd_text;
+    if (buflen < 0 || text.size() + 4 > static_cast<size_t>(buflen)) {
         return nullptr;
     }
-    memcpy(buf, text.c_str(), text.size() + 1);
+    buf[0] = static_cast<char>('A' + r.current);
+    buf[1] = ':';
+    buf[2] = '\\';
+    memcpy(buf + 3, text.c_str(), text.size() + 1);
     return buf;
 }
 
@@ -67,7 +69,7 @@ int16_t chdir(const char* path) {
             host::dir_text(dir).size() > host::kMaxCurDir) {
             return -1;
         }
-        slot->cwd = std::move(dir);
+        slot->set_cwd(std::move(dir));
         return 0;
     });
 }

@@ -87,9 +87,9 @@ static bool xattr_attributes(const std::string& path, uint32_t* attrib) {
     return n > 0 && parse_dosattrib(value, static_cast<size_t>(n), attrib);
 }
 
-uint8_t host_attributes(const std::string& path, const std::string& name, const struct stat& st,
+uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
                         AttribSource source) {
-    uint8_t dir_bit = S_ISDIR(st.st_mode) ? FA_DIREC : 0;
+    uint8_t dir_bit = S_ISDIR(mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
     bool found = source == AttribSource::fat_ioctl ? fat_attributes(path, &stored)
                                                    : xattr_attributes(path, &stored);
@@ -97,7 +97,7 @@ uint8_t host_attributes(const std::string& path, const std::string& name, const 
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);
     }
     uint8_t attrib = dir_bit ? FA_DIREC : FA_ARCH;
-    if (!dir_bit && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    if (!dir_bit && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         attrib |= FA_RDONLY;
     }
     if (!name.empty() && name[0] == '.') {

@@ -24,9 +24,9 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib);
 enum class AttribSource { xattr, fat_ioctl };
 
 // The attribute byte of the entry at host path `path` with name `name`
-// and status `st` (the link's target for a symbolic link). The directory
+// and mode `mode` (the link target's for a symbolic link). The directory
 // bit always follows the file's type.
-uint8_t host_attributes(const std::string& path, const std::string& name, const struct stat& st,
+uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
                         AttribSource source);
 
 }  // namespace dos::host

@@ -4,7 +4,29 @@
 
 namespace dos::host {
 
+// The last time packed: the files of a directory were often written in
+// the same second, and the local time of one takes the C library longer
+// than anything else about an entry. One per thread: helpers read
+// directories too (prefetch.h).
+static thread_local struct {
+    bool valid = false;
+    time_t t;
+    uint16_t time_word, date_word;
+} last;
+
+static void pack_local_time(time_t t, uint16_t* time_word, uint16_t* date_word);
+
 void pack_dos_time(time_t t, uint16_t* time_word, uint16_t* date_word) {
+    if (!last.valid || last.t != t) {
+        pack_local_time(t, &last.time_word, &last.date_word);
+        last.t = t;
+        last.valid = true;
+    }
+    *time_word = last.time_word;
+    *date_word = last.date_word;
+}
+
+static void pack_local_time(time_t t, uint16_t* time_word, uint16_t* date_word) {
     struct tm tm {};
     bool ok = localtime_r(&t, &tm) != nullptr;
     int year = ok ? tm.tm_year + 1900 : (t < 0 ? 0 : 9999);

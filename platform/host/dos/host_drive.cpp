@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/host/dos/dos_attr.h"
 #include "platform/host/dos/dos_time.h"
 #include "platform/host/dos/fcb_name.h"
+#include "platform/host/dos/prefetch.h"
+#include "platform/host/dos/run.h"
 #include "platform/host/dos/short_name.h"
 
 namespace dos::host {
@@ -105,83 +108,106 @@ std::string HostDrive::host_path(const DirPath& dir) const {
     return path;
 }
 
-using DirCloser = decltype([](DIR* d) { closedir(d); });
+// Closes a descriptor when it goes out of scope.
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
 
-// Reads a directory in the DOS view: the entries the drive shows, sorted
-// by host name, with their short names; with `detailed`, also attributes,
-// dates and sizes. Null when the directory cannot be read.
-std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
-    std::string path = host_path(dir);
-    int fd =
-        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        throw_if_device_error(errno, 2);
-        return nullptr;
+// Makes the directory open as `dir_fd` the process's working directory
+// while it lives, and the one before it again afterwards, so that a bare
+// name reaches an entry with one step of path lookup instead of the whole
+// path's. Nothing runs meanwhile but reads of the entries' attributes
+// (the program has one thread); where it cannot be done, active() is false
+// and names must be given whole.
+class BorrowedCwd {
+  public:
+    explicit BorrowedCwd(int dir_fd) {
+        saved_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // Only where the way back is open: a working directory that we may
+        // not search could not be made current again.
+        if (saved_ >= 0 && (faccessat(saved_, ".", X_OK, AT_EACCESS) != 0 || fchdir(dir_fd) != 0)) {
+            close(saved_);
+            saved_ = -1;
+        }
     }
-    std::unique_ptr<DIR, DirCloser> d(fdopendir(fd));
-    if (!d) {
-        close(fd);
-        return nullptr;
+    ~BorrowedCwd() {
+        if (saved_ >= 0) {
+            [[maybe_unused]] int ignored = fchdir(saved_);
+            close(saved_);
+        }
     }
-    struct stat dir_st;
-    if (fstat(fd, &dir_st) != 0 || dir_st.st_dev != root_dev_) {
-        return nullptr;
-    }
-    struct statfs fs;
-    AttribSource source = fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC
-                              ? AttribSource::fat_ioctl
-                              : AttribSource::xattr;
+    BorrowedCwd(const BorrowedCwd&) = delete;
+    BorrowedCwd& operator=(const BorrowedCwd&) = delete;
+    bool active() const { return saved_ >= 0; }
 
+  private:
+    int saved_;
+};
+
+std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const struct stat& dir_st,
+                                      const ReadHow& how, bool detailed) {
+    // What an entry's status gives, kept small: a directory can have
+    // tens of thousands of entries.
     struct Found {
         std::string name;
-        struct stat st;
+        mode_t mode;
         bool is_link;
+        time_t mtime;
+        off_t size;
     };
     std::vector<Found> found;
+    alignas(8) char buf[32768];
     for (;;) {
-        errno = 0;
-        struct dirent* de = readdir(d.get());
-        if (!de) {
-            if (errno != 0) {
-                throw_if_device_error(errno, 2);
-                return nullptr;
-            }
+        ssize_t n = getdents64(fd, buf, sizeof buf);
+        if (n < 0) {
+            throw_if_device_error(errno, 2);
+            return nullptr;
+        }
+        if (n == 0) {
             break;
         }
-        if (strcmp(de->d_name, ".") == 0 || strcmp(de->d_name, "..") == 0) {
-            continue;
-        }
-        Found f{de->d_name, {}, false};
-        if (fstatat(fd, de->d_name, &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
-            throw_if_device_error(errno, 2);
-            continue;  // gone since readdir
-        }
-        if (S_ISLNK(f.st.st_mode)) {
-            if (fstatat(fd, de->d_name, &f.st, 0) != 0 || !S_ISREG(f.st.st_mode)) {
-                continue;  // dangling, or a link to a directory or device
+        for (ssize_t off = 0; off < n;) {
+            auto* de = reinterpret_cast<struct dirent64*>(buf + off);
+            off += de->d_reclen;
+            const char* name = de->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
             }
-            f.is_link = true;
-        } else if (!S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
-            continue;  // fifos, sockets and devices have no place on a DOS disk
-        } else if (f.st.st_dev != root_dev_) {
-            continue;  // another file system mounted inside the drive
+            struct stat st;
+            bool is_link = false;
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                throw_if_device_error(errno, 2);
+                continue;  // gone since it was read
+            }
+            if (S_ISLNK(st.st_mode)) {
+                if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+                    continue;  // dangling, or a link to a directory or device
+                }
+                is_link = true;
+            } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+                continue;  // fifos, sockets and devices have no place on a DOS disk
+            } else if (st.st_dev != how.root_dev) {
+                continue;  // another file system mounted inside the drive
+            }
+            found.push_back(Found{name, st.st_mode, is_link, st.st_mtime, st.st_size});
         }
-        found.push_back(std::move(f));
     }
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.name < b.name; });
     std::vector<std::string> names;
     names.reserve(found.size());
-    for (const Found& f : found) {
-        names.push_back(f.name);
+    for (Found& f : found) {
+        names.push_back(std::move(f.name));
     }
     std::vector<std::string> shorts = assign_short_names(names);
 
-    auto listing = std::make_unique<Listing>();
+    auto listing = std::make_shared<Listing>();
     listing->stamp = stamp_of(dir_st);
     listing->detailed = detailed;
+    listing->loaded_ms = monotonic_ms();
     listing->entries.reserve(found.size() + 2);
-    if (!dir.empty()) {
+    if (how.subdirectory) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
         struct stat parent_st;
         if (fstatat(fd, "..", &parent_st, 0) != 0) {
@@ -198,24 +224,112 @@ std::unique_ptr<Listing> HostDrive::load(const DirPath& dir, bool detailed) {
         }
     }
     std::string prefix = path.back() == '/' ? path : path + '/';
+    std::optional<BorrowedCwd> here;
+    if (detailed && how.lend_cwd && !found.empty()) {
+        here.emplace(fd);
+    }
+    std::string whole;
     for (size_t i = 0; i < found.size(); i++) {
         const Found& f = found[i];
+        const std::string& name = names[i];
         HostEntry e{};
         name11_from_short(shorts[i], e.name11);
         short_from_name11(e.name11, e.name);
-        e.host_name = f.name;
         e.is_link = f.is_link;
-        bool is_dir = S_ISDIR(f.st.st_mode);
+        bool is_dir = S_ISDIR(f.mode);
         if (detailed) {
-            e.attrib = host_attributes(prefix + f.name, f.name, f.st, source);
-            pack_dos_time(f.st.st_mtime, &e.time_word, &e.date_word);
-            e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.st.st_size, 0xFFFFFFFF));
+            const std::string* at = &name;
+            if (!here || !here->active()) {
+                whole = prefix + name;
+                at = &whole;
+            }
+            e.attrib = host_attributes(*at, name, f.mode, how.source);
+            pack_dos_time(f.mtime, &e.time_word, &e.date_word);
+            e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.size, 0xFFFFFFFF));
         } else {
             e.attrib = is_dir ? FA_DIREC : 0;
         }
+        e.host_name = std::move(names[i]);
         listing->entries.push_back(std::move(e));
     }
     return listing;
+}
+
+// Reads a directory in the DOS view: the entries the drive shows, sorted
+// by host name, with their short names; with `detailed`, also attributes,
+// dates and sizes. Null when the directory cannot be read. With `reuse`, a
+// fresh listing kept in the pool for the unchanged directory does instead.
+// With `ahead` (a search that asks for subdirectories, as the walk's
+// does), the helpers go on to read the subdirectories, where a walk goes
+// next; a listing they read ahead serves here.
+std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse,
+                                               bool ahead) {
+    std::string path = host_path(dir);
+    int fd =
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        throw_if_device_error(errno, 2);
+        return nullptr;
+    }
+    FdCloser closer{fd};
+    struct stat dir_st;
+    if (fstat(fd, &dir_st) != 0 || dir_st.st_dev != root_dev_) {
+        return nullptr;
+    }
+    DirStamp stamp = stamp_of(dir_st);
+    if (reuse) {
+        if (std::shared_ptr<const Listing> kept = listing_pool().find_fresh(stamp)) {
+            return kept;
+        }
+    }
+    // Every directory shown is on the root's file system, so one look at
+    // the file system tells where all its attributes come from.
+    if (source_dev_ != root_dev_) {
+        struct statfs fs;
+        source_ = fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC ? AttribSource::fat_ioctl
+                                                                          : AttribSource::xattr;
+        source_dev_ = root_dev_;
+    }
+    ReadHow how{!dir.empty(), root_dev_, source_, true};
+    std::shared_ptr<const Listing> listing;
+    if (detailed) {
+        listing = prefetcher().take(path, stamp, listing_pool().reuse_window_ms);
+    }
+    if (!listing) {
+        listing = read_entries(fd, path, dir_st, how, detailed);
+        if (ahead && listing) {
+            read_ahead(dir, path, *listing);  // one read ahead has its subdirectories read already
+        }
+    }
+    return listing;
+}
+
+std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing) {
+    std::vector<AheadDir> out;
+    if (dir.depth + 1 >= kWalkDepth) {
+        return out;
+    }
+    std::string prefix = dir.path.back() == '/' ? dir.path : dir.path + '/';
+    for (const HostEntry& e : listing.entries) {
+        size_t len = dir.dos_len + (dir.dos_len ? 1 : 0) + strlen(e.name);
+        if (e.attrib == FA_DIREC && e.name[0] != '.' && len <= kMaxCurDir) {
+            out.push_back(AheadDir{prefix + e.host_name, len, dir.depth + 1});
+        }
+    }
+    return out;
+}
+
+// Has the helpers read the subdirectories of `dir`, where a walk goes
+// next, and theirs in turn.
+void HostDrive::read_ahead(const DirPath& dir, const std::string& path, const Listing& listing) {
+    if (path.empty() || path[0] != '/' || !prefetcher().running()) {
+        return;  // helpers name directories whole, never by a relative path
+    }
+    AheadDir here{path, 0, static_cast<int>(dir.size())};
+    for (const DirLevel& level : dir) {
+        here.dos_len += level.name.size() + (here.dos_len ? 1 : 0);
+    }
+    prefetcher().want(subdirs_ahead(here, listing), ReadHow{true, root_dev_, source_, false});
 }
 
 // The listing of `dir` for a path lookup: a listing already kept for a
@@ -234,7 +348,7 @@ const Listing* HostDrive::names_of(const DirPath& dir) {
     if (lookup_cache_ && lookup_cache_->stamp == stamp) {
         return lookup_cache_.get();
     }
-    lookup_cache_ = load(dir, false);
+    lookup_cache_ = load(dir, false, false, false);
     return lookup_cache_.get();
 }
 
@@ -314,14 +428,16 @@ static void fill_record(const HostEntry& e, ffblk* rec) {
 // Hands the entry at `index` to the record and looks ahead for the next
 // match: a search with nothing left gives its listing up at once, so only
 // searches that still have entries to give hold memory.
-static void advance(std::unique_ptr<Listing>* owned, Listing* listing, uint8_t slot, size_t index,
-                    ffblk* rec) {
+static void advance(std::shared_ptr<const Listing>* owned, const Listing* listing, uint8_t slot,
+                    size_t index, ffblk* rec) {
     fill_record(listing->entries[index], rec);
     size_t next = next_match(*listing, rec, index + 1);
     char* priv = rec->ff_reserved;
     if (next >= listing->entries.size() || next > 0xFFFFFF) {
         if (slot != ListingPool::kNoSlot) {
             listing_pool().release(slot);
+        } else if (owned) {
+            listing_pool().remember(std::move(*owned));
         }
         priv[kPoolSlot] = static_cast<char>(ListingPool::kNoSlot);
         return;
@@ -336,7 +452,8 @@ static void advance(std::unique_ptr<Listing>* owned, Listing* listing, uint8_t s
 }
 
 bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
-    std::unique_ptr<Listing> listing = load(dir, true);
+    bool ahead = (static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]) & FA_DIREC) != 0;
+    std::shared_ptr<const Listing> listing = load(dir, true, true, ahead);
     if (!listing) {
         return false;
     }
@@ -344,14 +461,14 @@ bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
     if (first >= listing->entries.size()) {
         return false;
     }
-    Listing* raw = listing.get();
+    const Listing* raw = listing.get();
     advance(&listing, raw, ListingPool::kNoSlot, first, rec);
     return true;
 }
 
 bool HostDrive::find_next(ffblk* rec) {
     uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
-    Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
+    const Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
     if (!listing) {
         return false;
     }

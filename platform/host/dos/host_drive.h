@@ -11,10 +11,40 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/dos/dos_attr.h"
 #include "platform/host/dos/drive.h"
 #include "platform/host/dos/listing_pool.h"
 
 namespace dos::host {
+
+// How to read one directory, on whichever thread reads it.
+struct ReadHow {
+    bool subdirectory;    // below the root: it begins with "." and ".."
+    dev_t root_dev;       // the drive's file system; entries elsewhere are not shown
+    AttribSource source;  // where attribute bytes come from
+    bool lend_cwd;        // may lend the directory as the working directory (one thread only)
+};
+
+// Reads the directory open as `fd` (host path `path`, status `dir_st`)
+// into a listing; throws DeviceError where the kernel reports one.
+std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const struct stat& dir_st,
+                                      const ReadHow& how, bool detailed);
+
+// A directory to read ahead of a walk: its host path, the length of its
+// DOS path below the root, and its depth (1 for a directory of the root).
+struct AheadDir {
+    std::string path;
+    size_t dos_len;
+    int depth;
+};
+
+// Depths a walk from the root searches: 0 (the root) to 14.
+constexpr int kWalkDepth = 15;
+
+// The subdirectories of `dir`, listed as `listing`, that a walk from the
+// root enters and searches: plain directories whose names do not begin
+// with a dot, whose DOS path can be made current, above the depth limit.
+std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing);
 
 class HostDrive : public Drive {
   public:
@@ -33,13 +63,16 @@ class HostDrive : public Drive {
 
   private:
     std::string host_path(const DirPath& dir) const;
-    std::unique_ptr<Listing> load(const DirPath& dir, bool detailed);
+    std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, bool ahead);
+    void read_ahead(const DirPath& dir, const std::string& path, const Listing& listing);
     const Listing* names_of(const DirPath& dir);
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
 
     std::string root_;
     dev_t root_dev_ = 0;                     // file system of the root, at the last medium check
-    std::unique_ptr<Listing> lookup_cache_;  // the last listing loaded for a path lookup
+    std::shared_ptr<const Listing> lookup_cache_;
+    dev_t source_dev_ = 0;                    // the file system source_ was taken from
+    AttribSource source_ = AttribSource::xattr;  // where its attribute bytes come from  // the last listing loaded for a path lookup
 };
 
 }  // namespace dos::host

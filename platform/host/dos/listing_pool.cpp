@@ -10,7 +10,14 @@ bool DirStamp::operator==(const DirStamp& o) const {
            ctime.tv_nsec == o.ctime.tv_nsec;
 }
 
-void ListingPool::put(std::unique_ptr<Listing> listing, uint8_t* slot, uint32_t* generation) {
+int64_t monotonic_ms() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void ListingPool::put(std::shared_ptr<const Listing> listing, uint8_t* slot,
+                      uint32_t* generation) {
     uint8_t pick = 0;
     for (uint8_t i = 0; i < kSlots; i++) {
         if (!slots_[i].listing) {
@@ -29,7 +36,7 @@ void ListingPool::put(std::unique_ptr<Listing> listing, uint8_t* slot, uint32_t*
     *generation = s.generation;
 }
 
-Listing* ListingPool::get(uint8_t slot, uint32_t generation) {
+const Listing* ListingPool::get(uint8_t slot, uint32_t generation) {
     if (slot >= kSlots || !slots_[slot].listing || slots_[slot].generation != generation) {
         return nullptr;
     }
@@ -38,15 +45,45 @@ Listing* ListingPool::get(uint8_t slot, uint32_t generation) {
 }
 
 void ListingPool::release(uint8_t slot) {
-    if (slot < kSlots) {
-        slots_[slot].listing.reset();
+    if (slot >= kSlots || !slots_[slot].listing) {
+        return;
     }
+    remember(std::move(slots_[slot].listing));
+    slots_[slot].listing.reset();
+}
+
+void ListingPool::remember(std::shared_ptr<const Listing> listing) {
+    recent_[next_recent_] = std::move(listing);
+    next_recent_ = static_cast<uint8_t>((next_recent_ + 1) % kRecent);
 }
 
 const Listing* ListingPool::find(const DirStamp& stamp) const {
     for (const Slot& s : slots_) {
         if (s.listing && s.listing->stamp == stamp) {
             return s.listing.get();
+        }
+    }
+    for (const auto& r : recent_) {
+        if (r && r->stamp == stamp) {
+            return r.get();
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const Listing> ListingPool::find_fresh(const DirStamp& stamp) const {
+    int64_t now = monotonic_ms();
+    auto fresh = [&](const std::shared_ptr<const Listing>& l) {
+        return l && l->detailed && l->stamp == stamp && now - l->loaded_ms < reuse_window_ms;
+    };
+    for (const Slot& s : slots_) {
+        if (fresh(s.listing)) {
+            return s.listing;
+        }
+    }
+    for (const auto& r : recent_) {
+        if (fresh(r)) {
+            return r;
         }
     }
     return nullptr;
@@ -56,6 +93,11 @@ void ListingPool::clear() {
     for (Slot& s : slots_) {
         s.listing.reset();
     }
+    for (auto& r : recent_) {
+        r.reset();
+    }
+    next_recent_ = 0;
+    reuse_window_ms = kDefaultReuseMs;
 }
 
 int ListingPool::live() const {

@@ -4,10 +4,18 @@
 // finds nothing instead of reading another search's entries. The pool is
 // bounded; memory grows with the searches alive at once, never with the
 // tree, and an abandoned search costs one slot until it is evicted.
+//
+// A listing whose search has ended is kept a little longer among the few
+// most recent ones: the walk searches every directory twice in a row, for
+// its subdirectories and then for its files, and the second search may
+// take the first one's listing while the directory is unchanged and the
+// listing is young (see reuse_window), instead of reading the directory
+// and every entry's attributes again.
 #pragma once
 
 #include <stdint.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -40,32 +48,52 @@ struct DirStamp {
 struct Listing {
     DirStamp stamp;
     bool detailed = false;  // attributes, dates and sizes filled in
+    int64_t loaded_ms = 0;  // when it was read, on the monotonic clock
     std::vector<HostEntry> entries;
 };
+
+// Milliseconds on the monotonic clock.
+int64_t monotonic_ms();
 
 class ListingPool {
   public:
     static constexpr uint8_t kSlots = 32;
+    static constexpr uint8_t kRecent = 4;
     static constexpr uint8_t kNoSlot = 0xFF;
 
     // Keeps `listing` for a search; when every slot is taken, the one used
     // least recently is given up.
-    void put(std::unique_ptr<Listing> listing, uint8_t* slot, uint32_t* generation);
+    void put(std::shared_ptr<const Listing> listing, uint8_t* slot, uint32_t* generation);
     // The listing of a live search, or null.
-    Listing* get(uint8_t slot, uint32_t generation);
+    const Listing* get(uint8_t slot, uint32_t generation);
+    // Ends the search in `slot`; its listing joins the recent ones.
     void release(uint8_t slot);
-    // A kept listing of the directory with this stamp, or null.
+    // Keeps the listing of a search that ended at its first entry.
+    void remember(std::shared_ptr<const Listing> listing);
+    // A kept listing (of a live search or a recent one) of the directory
+    // with this stamp, or null; for name lookups, which any age will do.
     const Listing* find(const DirStamp& stamp) const;
+    // A detailed listing of the directory with this stamp, read less than
+    // the reuse window ago, for a new search; null when there is none.
+    std::shared_ptr<const Listing> find_fresh(const DirStamp& stamp) const;
     void clear();
+    // Listings held by live searches.
     int live() const;
+
+    // How long a listing may serve a later search of its directory. Short
+    // enough that a listing read before a pause for a key is read afresh.
+    static constexpr int64_t kDefaultReuseMs = 1000;
+    int64_t reuse_window_ms = kDefaultReuseMs;
 
   private:
     struct Slot {
         uint32_t generation = 0;
         uint64_t last_use = 0;
-        std::unique_ptr<Listing> listing;
+        std::shared_ptr<const Listing> listing;
     };
     Slot slots_[kSlots];
+    std::shared_ptr<const Listing> recent_[kRecent];  // ended searches', newest at next_recent_-1
+    uint8_t next_recent_ = 0;
     uint64_t clock_ = 0;
     uint32_t next_generation_ = 1;  // never reused, even across restarts
 };

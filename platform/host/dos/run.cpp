@@ -15,6 +15,7 @@
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/host_drive.h"
 #include "platform/host/dos/listing_pool.h"
+#include "platform/host/dos/prefetch.h"
 #include "platform/host/dos/process.h"
 #include "platform/host/fat/image_ref.h"
 
@@ -31,6 +32,11 @@ std::string dir_text(const DirPath& dir) {
         text += level.name;
     }
     return text;
+}
+
+void DriveSlot::set_cwd(DirPath dir) {
+    cwd = std::move(dir);
+    cwd_text = dir_text(cwd);
 }
 
 DriveSlot* drive_slot(int16_t drive) {
@@ -116,7 +122,7 @@ static bool locate_start(Run& r, const std::string& cwd) {
         return false;
     }
     r.current = static_cast<int16_t>(best);
-    r.drives[best].cwd = std::move(dir);
+    r.drives[best].set_cwd(std::move(dir));
     return true;
 }
 
@@ -124,6 +130,7 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode) {
     Run& r = the_run;
     close_all_files();
     clear_fixed_date();
+    prefetcher().clear();
     listing_pool().clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};

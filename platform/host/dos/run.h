@@ -21,6 +21,9 @@ constexpr size_t kMaxCurDir = 63;
 struct DriveSlot {
     std::unique_ptr<Drive> drive;  // null: this letter has no drive
     DirPath cwd;                   // the drive's current directory
+    std::string cwd_text;          // the same as getcurdir gives it, dir_text(cwd)
+
+    void set_cwd(DirPath dir);
 };
 
 struct Run {

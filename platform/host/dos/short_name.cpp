@@ -5,19 +5,33 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <map>
-#include <set>
 
 namespace dos::host {
 
+// Which bytes a short name may hold: letters, digits, the marks below, and
+// every byte from 0x80 (the code page's own letters).
+static constexpr struct ShortNameChars {
+    bool ok[256] = {};
+    constexpr ShortNameChars() {
+        for (int c = 0x80; c < 256; c++) {
+            ok[c] = true;
+        }
+        for (int c = 'A'; c <= 'Z'; c++) {
+            ok[c] = ok[c - 'A' + 'a'] = true;
+        }
+        for (int c = '0'; c <= '9'; c++) {
+            ok[c] = true;
+        }
+        for (const char* p = "$%'`-@{}~!#()&_^"; *p; p++) {
+            ok[static_cast<unsigned char>(*p)] = true;
+        }
+    }
+} kShortNameChars;
+
 bool is_short_name_char(unsigned char c) {
-    if (c >= 0x80) {
-        return true;
-    }
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        return true;
-    }
-    return c != 0 && strchr("$%'`-@{}~!#()&_^", c) != nullptr;
+    return kShortNameChars.ok[c];
 }
 
 bool is_short_name(std::string_view host_name) {
@@ -96,18 +110,71 @@ static void basis_name(std::string_view host_name, std::string* base, std::strin
     ext->resize(std::min<size_t>(ext->size(), 3));
 }
 
-std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names) {
-    std::vector<std::string> shorts(host_names.size());
-    std::set<std::string> used;
-    std::map<std::string, unsigned> next_tail;  // last tail given, by basis
-    for (size_t i = 0; i < host_names.size(); i++) {
-        if (is_short_name(host_names[i])) {
-            std::string name = upper(host_names[i]);
-            if (used.insert(name).second) {
-                shorts[i] = name;
+namespace {
+
+// The short names given so far in one directory: a hash set of names of
+// up to 23 bytes, the longest a basis and a tail can make, sized once for
+// the directory since it never holds more names than the directory has.
+class NameSet {
+  public:
+    explicit NameSet(size_t names) {
+        size_t capacity = 16;
+        while (capacity < names * 2) {
+            capacity <<= 1;
+        }
+        slots_.assign(capacity, Key{});
+        mask_ = capacity - 1;
+    }
+
+    // False when the set already holds `name`.
+    bool insert(std::string_view name) {
+        Key key{};
+        memcpy(key.bytes, name.data(), std::min(name.size(), sizeof key.bytes));
+        uint64_t words[3];
+        memcpy(words, key.bytes, sizeof words);
+        uint64_t h = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^
+                     (words[2] * 0x165667B19E3779F9ull);
+        for (size_t i = (h ^ h >> 29) & mask_;; i = (i + 1) & mask_) {
+            Key& slot = slots_[i];
+            if (slot.bytes[0] == '\0') {
+                slot = key;  // a name is never empty, so an empty slot is free
+                return true;
+            }
+            if (memcmp(slot.bytes, key.bytes, sizeof key.bytes) == 0) {
+                return false;
             }
         }
     }
+
+  private:
+    struct Key {
+        char bytes[24];
+    };
+    std::vector<Key> slots_;
+    size_t mask_;
+};
+
+}  // namespace
+
+std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names) {
+    std::vector<std::string> shorts(host_names.size());
+    NameSet used(host_names.size());
+    std::map<std::string, unsigned> next_tail;  // last tail given, by basis
+    bool any_long = false;
+    for (size_t i = 0; i < host_names.size(); i++) {
+        if (is_short_name(host_names[i])) {
+            std::string name = upper(host_names[i]);
+            if (used.insert(name)) {
+                shorts[i] = std::move(name);
+                continue;
+            }
+        }
+        any_long = true;
+    }
+    if (!any_long) {
+        return shorts;
+    }
+    std::string name;
     for (size_t i = 0; i < host_names.size(); i++) {
         if (!shorts[i].empty()) {
             continue;
@@ -116,14 +183,25 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
         basis_name(host_names[i], &base, &ext);
         // Each basis goes on from the last tail it handed out, so a
         // directory of many like names costs no more than one of few.
-        unsigned& n = next_tail[base + "." + ext];
+        std::string basis = base;
+        basis += '.';
+        basis += ext;
+        unsigned& n = next_tail[basis];
         for (n++;; n++) {
-            std::string tail = "~" + std::to_string(n);
-            std::string name = base.substr(0, 8 - tail.size()) + tail;
-            if (!ext.empty()) {
-                name += "." + ext;
+            char digits[16];
+            char* tail = digits + sizeof digits;
+            for (unsigned v = n; v > 0 || tail == digits + sizeof digits; v /= 10) {
+                *--tail = static_cast<char>('0' + v % 10);
             }
-            if (used.insert(name).second) {
+            *--tail = '~';
+            auto len = static_cast<size_t>(digits + sizeof digits - tail);
+            name.assign(base, 0, len <= 8 ? 8 - len : std::string::npos);
+            name.append(tail, len);
+            if (!ext.empty()) {
+                name += '.';
+                name += ext;
+            }
+            if (used.insert(name)) {
                 shorts[i] = name;
                 break;
             }
