@@ -8,11 +8,11 @@
 #include <stdint.h>
 
 #include "platform/dos/realmode.h"
+#include "tests/dosbox/programs/resident.h"
 
 extern "C" void fault_hook();
 extern "C" uint16_t fault_old_vector[2];  // offset, segment of the INT 21h we chain to
 extern "C" uint16_t fault_info;           // the information word to raise
-extern "C" char __bss_end[];
 
 namespace {
 
@@ -43,22 +43,6 @@ int main(int argc, char** argv)
     for (const char* p = argv[2]; *p; p++)
         fault_info = fault_info * 16 + (*p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10);
 
-    dos::real::Regs r{};
-    r.ax = 0x3521;  // get the vector: ES:BX; ES is read at once below
-    uint16_t es;
-    asm volatile("int $0x21\n\tmovw %%es, %0\n\tpushw %%ds\n\tpopw %%es"
-                 : "=r"(es), "+a"(r.ax), "=b"(r.bx)
-                 :
-                 : "memory");
-    fault_old_vector[0] = r.bx;
-    fault_old_vector[1] = es;
-    r = {};
-    r.ax = 0x2521;
-    r.dx = reinterpret_cast<uintptr_t>(&fault_hook);
-    dos::real::int21(r);
-    r = {};
-    r.ax = 0x3100;  // stay resident: everything up to the end of our data
-    r.dx = (reinterpret_cast<uintptr_t>(__bss_end) + 15) / 16;
-    dos::real::int21(r);
+    testprog::hook_int21_and_stay_resident(&fault_hook, fault_old_vector);
     return 1;
 }

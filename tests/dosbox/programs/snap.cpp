@@ -12,10 +12,10 @@
 
 #include "platform/dos/realmode.h"
 #include "tests/dosbox/programs/dosfile.h"
+#include "tests/dosbox/programs/resident.h"
 
 extern "C" void snap_hook();
 extern "C" uint16_t snap_old_vector[2];  // offset, segment of the INT 21h we chain to
-extern "C" char __bss_end[];
 
 namespace {
 
@@ -92,22 +92,6 @@ int main(int argc, char** argv)
         dump_screen(argv[1]);
         return 0;
     }
-    dos::real::Regs r{};
-    r.ax = 0x3521;  // get the vector: ES:BX; ES is read at once below
-    uint16_t es;
-    asm volatile("int $0x21\n\tmovw %%es, %0\n\tpushw %%ds\n\tpopw %%es"
-                 : "=r"(es), "+a"(r.ax), "=b"(r.bx)
-                 :
-                 : "memory");
-    snap_old_vector[0] = r.bx;
-    snap_old_vector[1] = es;
-    r = {};
-    r.ax = 0x2521;
-    r.dx = reinterpret_cast<uintptr_t>(&snap_hook);
-    dos::real::int21(r);
-    r = {};
-    r.ax = 0x3100;  // stay resident: everything up to the end of our data
-    r.dx = (reinterpret_cast<uintptr_t>(__bss_end) + 15) / 16;
-    dos::real::int21(r);
+    testprog::hook_int21_and_stay_resident(&snap_hook, snap_old_vector);
     return 1;
 }
