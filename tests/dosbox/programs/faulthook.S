@@ -3,30 +3,16 @@
  * device error; if so it raises INT 24h from that stack, as DOS raises it
  * from inside a call, and answers the caller as DOS would. The answer is
  * also left in the BIOS's inter-application byte at 0040:00F0. */
+#include "hookstack.inc"
+
     .code16
     .text
     .globl fault_hook
 fault_hook:
     cmpb $0x3b, %ah
     jne chain
-    movw %ss, %cs:caller_ss
-    movl %esp, %cs:caller_esp
-    pushw %cs
-    popw %ss
-    movl $hook_stack_top, %esp
-    pushal
-    pushw %ds
-    pushw %es
-    pushw %cs
-    popw %ds
-    pushw %cs
-    popw %es
-    cld
-    calll fault_wanted
-    movw %ax, %cs:wanted
-    popw %es
-    popw %ds
-    popal
+    enter_hook_stack
+    call_c fault_wanted, wanted
     cmpw $0, %cs:wanted
     je back_to_caller_stack
 
@@ -39,8 +25,7 @@ fault_hook:
     popw %es
     movb %al, %es:0xf0
     popal
-    movw %cs:caller_ss, %ss
-    movl %cs:caller_esp, %esp
+    leave_hook_stack
     cmpb $3, %cs:answer
     je fail
     cmpb $2, %cs:answer
@@ -53,8 +38,7 @@ fail:
     lret $2                     /* keep these flags, drop the caller's */
 
 back_to_caller_stack:
-    movw %cs:caller_ss, %ss
-    movl %cs:caller_esp, %esp
+    leave_hook_stack
 chain:
     ljmp *%cs:fault_old_vector
 
@@ -64,14 +48,8 @@ fault_old_vector: .word 0, 0
     .globl fault_info
 fault_info: .word 0
 
-    .bss
-    .balign 4
-caller_esp: .skip 4
-caller_ss:  .skip 2
+    hook_stack_bss
 wanted:     .skip 2
 answer:     .skip 1
-    .balign 4
-hook_stack: .skip 1024
-hook_stack_top:
 
     .section .note.GNU-stack, "", @progbits
