@@ -76,6 +76,13 @@ class Session {
 // True when DOSBox is installed; the tests are skipped otherwise.
 bool available();
 
+// Skips the running test when DOSBox is not installed.
+#define SKIP_WITHOUT_DOSBOX()                          \
+    do {                                               \
+        if (!dosbox::available())                      \
+            GTEST_SKIP() << "dosbox is not installed"; \
+    } while (0)
+
 // Path of a built DOS program, e.g. program("SNAP.COM"); QOR.COM included.
 std::string program(const std::string& name);
 

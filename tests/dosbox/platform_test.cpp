@@ -11,12 +11,6 @@ namespace {
 using dosbox::Screen;
 using dosbox::Session;
 
-#define SKIP_WITHOUT_DOSBOX()                          \
-    do {                                               \
-        if (!dosbox::available())                      \
-            GTEST_SKIP() << "dosbox is not installed"; \
-    } while (0)
-
 TEST(DosBoxConsole, StartupFormatterCursorAndScrolling)
 {
     SKIP_WITHOUT_DOSBOX();

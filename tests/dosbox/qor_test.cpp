@@ -15,12 +15,6 @@ using dosbox::FatEntry;
 using dosbox::Screen;
 using dosbox::Session;
 
-#define SKIP_WITHOUT_DOSBOX()                          \
-    do {                                               \
-        if (!dosbox::available())                      \
-            GTEST_SKIP() << "dosbox is not installed"; \
-    } while (0)
-
 // A session with QOR.COM and the helpers, the date set to Tuesday 24 August
 // 1993, and every key wait dumped (SCR01.TXT on).
 void prepare(Session& s)
