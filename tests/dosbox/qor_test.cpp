@@ -15,16 +15,6 @@ using dosbox::FatEntry;
 using dosbox::Screen;
 using dosbox::Session;
 
-// A session with QOR.COM and the helpers, the date set to Tuesday 24 August
-// 1993, and every key wait dumped (SCR01.TXT on).
-void prepare(Session& s)
-{
-    for (const char* p : {"QOR.COM", "SNAP.COM", "KEYS.COM", "SETDATE.COM"})
-        s.add_program(dosbox::program(p));
-    s.line("SETDATE 1993 8 24");
-    s.line("SNAP /R");
-}
-
 // The batch lines that run QOR and note a non-zero exit status.
 void run_qor(Session& s, const std::string& args)
 {
@@ -44,14 +34,36 @@ void changed(std::vector<FatEntry>& entries, const std::string& dir, const char*
     }
 }
 
+// Each test is a session with QOR.COM and the helpers, the date set to
+// Tuesday 24 August 1993, and every key wait dumped (SCR01.TXT on).
+class DosBoxQor : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_DOSBOX();
+        for (const char* p : {"QOR.COM", "SNAP.COM", "KEYS.COM", "SETDATE.COM"})
+            s.add_program(dosbox::program(p));
+        s.line("SETDATE 1993 8 24");
+        s.line("SNAP /R");
+    }
+
+    // Drive D: a floppy with two changed files in the root, R01.TXT and
+    // R02.TXT.
+    void two_changed_files_on_d()
+    {
+        std::vector<FatEntry> d;
+        changed(d, "", "R", 2);
+        s.add_floppy('D', d);
+    }
+
+    Session s;
+};
+
 #define EXPECT_SCREEN(session, dump, expected) \
     EXPECT_EQ(dosbox::compare_with_expected((session).screen(dump), expected), "")
 
-TEST(DosBoxQor, UsageScreen)
+TEST_F(DosBoxQor, UsageScreen)
 {
-    SKIP_WITHOUT_DOSBOX();
-    Session s;
-    prepare(s);
     run_qor(s, "");
     ASSERT_TRUE(s.run()) << s.error();
     EXPECT_SCREEN(s, "FINAL.TXT", "usage.txt");
@@ -64,11 +76,8 @@ TEST(DosBoxQor, UsageScreen)
     EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
 }
 
-TEST(DosBoxQor, OverdueOutcome)
+TEST_F(DosBoxQor, OverdueOutcome)
 {
-    SKIP_WITHOUT_DOSBOX();
-    Session s;
-    prepare(s);
     std::vector<FatEntry> d = {{"PCBACKUP", true, "", ""},
                                {"PCBACKUP\\PCBACKUP.LOG", false, "-a", "1993-08-15 21:00"},
                                {"DOCS", true, "", ""}};
@@ -91,11 +100,8 @@ TEST(DosBoxQor, OverdueOutcome)
     EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
 }
 
-TEST(DosBoxQor, QuickCheckWithPageBreak)
+TEST_F(DosBoxQor, QuickCheckWithPageBreak)
 {
-    SKIP_WITHOUT_DOSBOX();
-    Session s;
-    prepare(s);
     std::vector<FatEntry> d = {{"DOCS", true, "", ""}};
     changed(d, "DOCS", "F", 20);
     changed(d, "", "R", 5);
@@ -111,14 +117,9 @@ TEST(DosBoxQor, QuickCheckWithPageBreak)
     EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
 }
 
-TEST(DosBoxQor, DriveThatDoesNotExist)
+TEST_F(DosBoxQor, DriveThatDoesNotExist)
 {
-    SKIP_WITHOUT_DOSBOX();
-    Session s;
-    prepare(s);
-    std::vector<FatEntry> d;
-    changed(d, "", "R", 2);
-    s.add_floppy('D', d);
+    two_changed_files_on_d();
     s.line("KEYS d");
     run_qor(s, "/Q");
     ASSERT_TRUE(s.run()) << s.error();
@@ -133,15 +134,10 @@ TEST(DosBoxQor, DriveThatDoesNotExist)
 // through QOR.COM's INT 24h routine to the program's handler, which makes
 // the call fail; the drive check then asks for another letter (its first
 // message without a line break), and the same drive passes the next time.
-TEST(DosBoxQor, DeviceErrorFailsTheCall)
+TEST_F(DosBoxQor, DeviceErrorFailsTheCall)
 {
-    SKIP_WITHOUT_DOSBOX();
-    Session s;
-    prepare(s);
     s.add_program(dosbox::program("FAULT.COM"));
-    std::vector<FatEntry> d;
-    changed(d, "", "R", 2);
-    s.add_floppy('D', d);
+    two_changed_files_on_d();
     s.line("FAULT D 1A00");
     s.line("KEYS d");
     run_qor(s, "/D");
@@ -157,15 +153,10 @@ TEST(DosBoxQor, DeviceErrorFailsTheCall)
 
 // An information word of 0: the handler reports the error and answers
 // abort, and the run ends there, before any list.
-TEST(DosBoxQor, DeviceErrorAbortEndsTheRun)
+TEST_F(DosBoxQor, DeviceErrorAbortEndsTheRun)
 {
-    SKIP_WITHOUT_DOSBOX();
-    Session s;
-    prepare(s);
     s.add_program(dosbox::program("FAULT.COM"));
-    std::vector<FatEntry> d;
-    changed(d, "", "R", 2);
-    s.add_floppy('D', d);
+    two_changed_files_on_d();
     s.line("FAULT D 0000");
     s.line("CLS");
     run_qor(s, "/D");
@@ -195,11 +186,8 @@ std::vector<std::string> listed(const std::string& text, const std::string& driv
 // archive bit, hidden and system files, a read-only one, a directory with
 // the archive bit (not entered), a hidden directory (not found), a file
 // without extension, and a deleted entry whose slot a later file takes.
-TEST(DosBoxQor, CrossCheckWithTheHostBuild)
+TEST_F(DosBoxQor, CrossCheckWithTheHostBuild)
 {
-    SKIP_WITHOUT_DOSBOX();
-    Session s;
-    prepare(s);
     std::string image = s.add_floppy('D', {
                                               {"DOCS", true, "", ""},
                                               {"DOCS\\LETTER.TXT", false, "+a", ""},
