@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
@@ -15,27 +14,9 @@ namespace fs = std::filesystem;
 
 namespace qortest {
 
-TempTree::TempTree()
-{
-    std::string tmpl = (fs::temp_directory_path() / "qor-test-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    root_ = tmpl;
-}
-
-TempTree::~TempTree()
-{
-    std::error_code ec;
-    // Directories a test made unreadable must be opened up to be removed.
-    for (auto it = fs::recursive_directory_iterator(root_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        chmod(it->path().c_str(), 0755);
-    fs::remove_all(root_, ec);
-}
-
 std::string TempTree::path(const std::string& rel) const
 {
-    return rel.empty() ? root_ : root_ + "/" + rel;
+    return rel.empty() ? root_.path() : root_.file(rel);
 }
 
 void TempTree::dir(const std::string& rel) const

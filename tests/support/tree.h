@@ -7,15 +7,12 @@
 
 #include <string>
 
+#include "support/scratch.h"
+
 namespace qortest {
 
 class TempTree {
   public:
-    TempTree();
-    ~TempTree();
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
     // Host path of rel (relative, '/'-separated) inside the tree.
     std::string path(const std::string& rel = "") const;
 
@@ -35,7 +32,7 @@ class TempTree {
     void remove(const std::string& rel) const;
 
   private:
-    std::string root_;
+    TempDir root_;
 };
 
 }  // namespace qortest
