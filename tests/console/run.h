@@ -7,54 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace console_test {
-
-// A fresh directory under $TMPDIR (or /tmp), removed with its files.
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qor-console-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = buf.data();
-    }
-    ~TempDir() {
-        std::string cmd = "rm -rf '" + path_ + "'";
-        if (system(cmd.c_str()) != 0) {
-            // Leftovers in a temp dir harm nothing.
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 struct RunResult {
     int status;       // exit status, or 128 + signal
@@ -65,7 +24,7 @@ struct RunResult {
 // Runs the probe with args, standard input from a pipe fed with input and
 // then closed, standard output and error to files.
 inline RunResult run_probe(const std::vector<std::string>& args, const std::string& input) {
-    TempDir dir;
+    qortest::TempDir dir("qor-console");
     std::string out_path = dir.file("out");
     std::string err_path = dir.file("err");
     int pipe_fds[2];
@@ -104,8 +63,8 @@ inline RunResult run_probe(const std::vector<std::string>& args, const std::stri
     waitpid(pid, &wstatus, 0);
     RunResult r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = read_file(out_path);
-    r.err = read_file(err_path);
+    r.out = qortest::read_file(out_path);
+    r.err = qortest::read_file(err_path);
     return r;
 }
 

@@ -15,18 +15,11 @@
 
 #include "run.h"
 
-using console_test::read_file;
-using console_test::TempDir;
+using qortest::read_file;
+using qortest::sh_quote;
+using qortest::TempDir;
 
 namespace {
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
 
 // Standard output of a shell command.
 std::string shell(const std::string& command) {
@@ -71,22 +64,22 @@ class TmuxRun {
     TmuxRun(int cols, int rows, const std::vector<std::string>& probe_args) {
         static int serial = 0;
         socket_ = "qor-console-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-        std::string probe = quote(QOR_CONSOLE_PROBE);
+        std::string probe = sh_quote(QOR_CONSOLE_PROBE);
         for (std::string a : probe_args) {
             size_t at = a.find("{dir}");
             if (at != std::string::npos) {
                 a.replace(at, 5, dir_.path());
             }
-            probe += " " + quote(a);
+            probe += " " + sh_quote(a);
         }
         // The shell's own notices (a job killed by a signal) go to a file.
-        std::string script = "exec 2>" + quote(dir_.file("shell-errors")) + "; stty -g > " +
-                             quote(dir_.file("before")) + "; " + probe + "; echo $? > " +
-                             quote(dir_.file("status")) + "; stty -g > " +
-                             quote(dir_.file("after")) + "; printf %0100d 0; touch " +
-                             quote(dir_.file("done")) + "; exec sleep 600";
+        std::string script = "exec 2>" + sh_quote(dir_.file("shell-errors")) + "; stty -g > " +
+                             sh_quote(dir_.file("before")) + "; " + probe + "; echo $? > " +
+                             sh_quote(dir_.file("status")) + "; stty -g > " +
+                             sh_quote(dir_.file("after")) + "; printf %0100d 0; touch " +
+                             sh_quote(dir_.file("done")) + "; exec sleep 600";
         tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " +
-             std::to_string(rows) + " -e LANG=C.UTF-8 " + quote(script));
+             std::to_string(rows) + " -e LANG=C.UTF-8 " + sh_quote(script));
     }
     // The server goes, and so does its socket, which tmux leaves behind.
     ~TmuxRun() {
