@@ -30,10 +30,7 @@ void copy_in(const TempDir& tmp, const std::string& image, const std::string& do
              size_t bytes)
 {
     std::string src = tmp.file("src");
-    {
-        std::ofstream f(src, std::ios::binary | std::ios::trunc);
-        f << std::string(bytes, 'q');
-    }
+    qortest::write_file(src, std::string(bytes, 'q'));
     ASSERT_EQ(run("mcopy -o -i " + sh_quote(image) + " " + sh_quote(src) + " " +
                   sh_quote("::" + dos_path)),
               0);

@@ -9,41 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/host/fat/dirent.h"
 
 namespace fat_test {
-
-TempDir::TempDir()
-{
-    const char* base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/qor-fat-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);  // best effort at teardown
-}
-
-std::string sh_quote(const std::string& word)
-{
-    std::string q = "'";
-    for (char c : word) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
 
 int run(const std::string& command, std::string* out)
 {
@@ -160,10 +130,7 @@ void put(const TempDir& tmp, const Image& img, const std::string& dos_path,
          const std::string& content, const char* mtime)
 {
     std::string src = tmp.file("src");
-    {
-        std::ofstream f(src, std::ios::binary | std::ios::trunc);
-        f << content;
-    }
+    qortest::write_file(src, content);
     ASSERT_EQ(run("touch -d " + sh_quote(mtime) + " " + sh_quote(src)), 0);
     ASSERT_EQ(run("mcopy -m -o -i " + sh_quote(img.mtools) + " " + sh_quote(src) + " " +
                   sh_quote("::" + dos_path)),

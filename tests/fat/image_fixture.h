@@ -11,29 +11,17 @@
 #include <vector>
 
 #include "platform/host/fat/bpb.h"
+#include "support/scratch.h"
 
 namespace fat_test {
 
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+// Scratch directories and shell quoting, as every area's tests have them.
+using qortest::sh_quote;
+using qortest::TempDir;
 
 // Runs a shell command with MTOOLS_SKIP_CHECK=1 and TZ=UTC; returns its
 // exit status and, when out is given, its standard output.
 int run(const std::string& command, std::string* out = nullptr);
-
-// Quotes a word for the shell.
-std::string sh_quote(const std::string& word);
 
 // Overwrites bytes of a file at an offset.
 void patch(const std::string& file, uint64_t offset, const std::vector<uint8_t>& bytes);
