@@ -5,35 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
-namespace fs = std::filesystem;
+#include "support/scratch.h"
 
 namespace qortest {
-
-namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
                           const std::map<std::string, std::string>& env, const std::string& input)
 {
-    std::string tmpl = (fs::temp_directory_path() / "qor-proc-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    const std::string in_path = tmpl + "/in", out_path = tmpl + "/out", err_path = tmpl + "/err";
-    std::ofstream(in_path, std::ios::binary) << input;
+    TempDir scratch("qor-proc");
+    const std::string in_path = scratch.file("in"), out_path = scratch.file("out"),
+                      err_path = scratch.file("err");
+    write_file(in_path, input);
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -58,9 +40,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     waitpid(pid, &wstatus, 0);
     ProcessResult r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
-    fs::remove_all(tmpl);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
     return r;
 }
 

@@ -7,37 +7,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
-
-namespace fs = std::filesystem;
 
 namespace qortest {
 
 namespace {
-
-std::string quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string rstrip(std::string s)
 {
@@ -58,27 +33,21 @@ Terminal::Terminal(const std::vector<std::string>& argv, const std::string& cwd,
 {
     static std::atomic<int> serial{0};
     socket_ = "qor-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    std::string tmpl = (fs::temp_directory_path() / "qor-term-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-
-    std::string command = "cd " + quote(cwd) + " && exec env";
+    std::string command = "cd " + sh_quote(cwd) + " && exec env";
     for (const auto& [k, v] : env)
-        command += " " + quote(k + "=" + v);
+        command += " " + sh_quote(k + "=" + v);
     if (report_state)
-        command += " QOR_TEST_STATE=" + quote(dir_ + "/state");
-    command += " sh -c " + quote("\"$@\"; echo $? > " + dir_ + "/status; exec sleep 600") + " sh";
+        command += " QOR_TEST_STATE=" + sh_quote(dir_.file("state"));
+    command += " sh -c " +
+               sh_quote("\"$@\"; echo $? > " + dir_.file("status") + "; exec sleep 600") + " sh";
     for (const auto& a : argv)
-        command += " " + quote(a);
-    tmux("-f /dev/null new-session -d -x 80 -y 25 " + quote(command));
+        command += " " + sh_quote(a);
+    tmux("-f /dev/null new-session -d -x 80 -y 25 " + sh_quote(command));
 }
 
 Terminal::~Terminal()
 {
     tmux("kill-server");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
 }
 
 std::string Terminal::tmux(const std::string& args)
@@ -98,7 +67,7 @@ std::string Terminal::tmux(const std::string& args)
 
 void Terminal::type(const std::string& keys, bool named)
 {
-    tmux(std::string("send-keys -t 0 ") + (named ? "" : "-l ") + quote(keys));
+    tmux(std::string("send-keys -t 0 ") + (named ? "" : "-l ") + sh_quote(keys));
 }
 
 std::vector<std::string> Terminal::screen(bool escapes)
@@ -140,7 +109,7 @@ int Terminal::wait_exit(int timeout_ms)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     do {
-        std::string status = read_file(dir_ + "/status");
+        std::string status = read_file(dir_.file("status"));
         if (!status.empty() && status.back() == '\n')
             return std::stoi(status);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -151,7 +120,7 @@ int Terminal::wait_exit(int timeout_ms)
 std::string Terminal::state()
 {
     // The first line: the current drive and its directory.
-    std::string text = read_file(dir_ + "/state");
+    std::string text = read_file(dir_.file("state"));
     return rstrip(text.substr(0, text.find('\n')));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace qortest {
 
 class Terminal {
@@ -46,7 +48,7 @@ class Terminal {
   private:
     std::string tmux(const std::string& args);
     std::string socket_;
-    std::string dir_;  // scratch: exit status and state files
+    TempDir dir_{"qor-term"};  // scratch: exit status and state files
 };
 
 // Path of the program under test.
