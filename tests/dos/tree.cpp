@@ -3,30 +3,12 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-TempTree::TempTree() {
-    const char* tmp = getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/qor-dos-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) {
-        ADD_FAILURE() << "mkdtemp failed";
-    }
-    char real[4096];
-    root_ = realpath(buf.data(), real) ? real : buf.data();
-}
-
 static int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
     return ::remove(path);
-}
-
-TempTree::~TempTree() {
-    ::chmod(root_.c_str(), 0755);
-    nftw(root_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void TempTree::dir(const std::string& rel) const {

@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "support/scratch.h"
 
 class TempTree {
   public:
-    TempTree();
-    ~TempTree();
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+    const std::string& root() const { return root_.path(); }
+    std::string path(const std::string& rel) const { return root_.file(rel); }
 
     void dir(const std::string& rel) const;
     void file(const std::string& rel, const std::string& content = "") const;
@@ -31,7 +27,7 @@ class TempTree {
     void remove(const std::string& rel) const;
 
   private:
-    std::string root_;
+    qortest::TempDir root_{"qor-dos"};
 };
 
 // Every entry a search gives, as "NAME" or "NAME attr" with the attribute
