@@ -53,20 +53,6 @@ int run_command(const std::vector<std::string>& argv, const std::vector<std::str
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_text(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 std::string rtrim(std::string s)
 {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
@@ -124,13 +110,6 @@ std::string program(const std::string& name)
 
 Session::Session()
 {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qor-dosbox-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data()))
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = buf.data();
     fs::create_directories(dir_ + "/c");
     fs::create_directories(dir_ + "/home");
 }
@@ -140,10 +119,8 @@ Session::~Session()
 {
     if (::testing::Test::HasFailure()) {
         fprintf(stderr, "DOSBox session kept in %s\n", dir_.c_str());
-        return;
+        tmp_.keep();
     }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
 }
 
 void Session::add_program(const std::string& path)
@@ -169,7 +146,7 @@ std::string Session::add_floppy(char letter, const std::vector<FatEntry>& entrie
         if (e.directory) {
             must(run_command({"mmd", "-i", image, target}, env, log), "mmd " + e.path);
         } else {
-            write_text(source, e.path + "\r\n");
+            qortest::write_file(source, e.path + "\r\n");
             if (!e.mtime.empty())
                 must(run_command({"touch", "-d", e.mtime, source}, env, log), "touch");
             must(run_command({"mcopy", "-i", image, "-m", source, target}, env, log),
@@ -194,7 +171,7 @@ bool Session::run(int timeout_s)
     for (const std::string& l : batch_)
         batch += l + "\r\n";
     batch += "EXIT\r\n";
-    write_text(dir_ + "/c/RUN.BAT", batch);
+    qortest::write_file(dir_ + "/c/RUN.BAT", batch);
 
     std::string conf =
         "[sdl]\nfullscreen=false\noutput=surface\n"
@@ -216,7 +193,7 @@ bool Session::run(int timeout_s)
     for (const std::string& m : mounts_)
         conf += m + "\n";
     conf += "c:\nRUN.BAT\n";
-    write_text(dir_ + "/dosbox.conf", conf);
+    qortest::write_file(dir_ + "/dosbox.conf", conf);
 
     std::string log = dir_ + "/dosbox.log";
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
@@ -229,7 +206,7 @@ bool Session::run(int timeout_s)
         return false;
     }
     if (status != 0) {
-        error_ = "DOSBox ended with status " + std::to_string(status) + ": " + slurp(log);
+        error_ = "DOSBox ended with status " + std::to_string(status) + ": " + qortest::read_file(log);
         return false;
     }
     return true;
@@ -251,7 +228,7 @@ bool Session::has_file(const std::string& dos_name) const
 
 std::string Session::read_file(const std::string& dos_name) const
 {
-    return slurp(dir_ + "/c/" + dos_name);
+    return qortest::read_file(dir_ + "/c/" + dos_name);
 }
 
 Screen Session::screen(const std::string& dos_name) const

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace dosbox {
 
 // A text screen as SNAP.COM writes it: 25 rows of 80 characters, the
@@ -67,7 +69,8 @@ class Session {
     Screen screen(const std::string& dos_name) const;
 
   private:
-    std::string dir_;
+    qortest::TempDir tmp_{"qor-dosbox"};
+    std::string dir_ = tmp_.path();
     std::vector<std::string> mounts_;  // autoexec lines before "C:"
     std::vector<std::string> batch_;
     std::string error_;
