@@ -22,35 +22,6 @@ constexpr int kAllowFail = 0x08;
 constexpr int kAllowRetry = 0x10;
 constexpr int kAllowIgnore = 0x20;
 
-bool retry_after_device_error(int16_t drive, const DeviceError& error, int attempt) {
-    HardErrorHandler hook = run().hook;
-    if (!hook) {
-        return false;
-    }
-    int flags = kAllowFail | kAllowRetry | kAllowIgnore | (error.area & 3) << 1;
-    auto ax = static_cast<int16_t>(flags << 8 | (drive & 0xFF));
-    int16_t answer;
-    hook_depth++;
-    try {
-        answer = hook(error.code, ax, 0, 0);
-    } catch (const HardReturn&) {
-        hook_depth--;
-        return false;
-    } catch (...) {
-        hook_depth--;
-        throw;
-    }
-    hook_depth--;
-    switch (answer) {
-        case HARDERR_RETRY:
-            return attempt < kMaxRetries;
-        case HARDERR_ABORT:
-            abort_run();
-        default:
-            return false;  // fail, and ignore: nothing was read, so it fails too
-    }
-}
-
 int16_t raise_device_error(int16_t errval, int16_t ax) {
     HardErrorHandler hook = run().hook;
     if (!hook) {
@@ -72,6 +43,14 @@ int16_t raise_device_error(int16_t errval, int16_t ax) {
         abort_run();
     }
     return answer;
+}
+
+bool retry_after_device_error(int16_t drive, const DeviceError& error, int attempt) {
+    int flags = kAllowFail | kAllowRetry | kAllowIgnore | (error.area & 3) << 1;
+    auto ax = static_cast<int16_t>(flags << 8 | (drive & 0xFF));
+    // Fail, ignore (nothing was read, so it fails too), a hardretn and no
+    // hook at all: the call fails.
+    return raise_device_error(error.code, ax) == HARDERR_RETRY && attempt < kMaxRetries;
 }
 
 }  // namespace dos::host
