@@ -81,7 +81,8 @@ const KeyCase kKeyCases[] = {
 
 }  // namespace
 
-TEST(KeyDecoder, Sequences) {
+TEST(KeyDecoder, Sequences)
+{
     for (const KeyCase& c : kKeyCases) {
         SCOPED_TRACE(c.name);
         DecodedKey key =
@@ -94,7 +95,8 @@ TEST(KeyDecoder, Sequences) {
 
 // A whole stream decoded the way getch reads it: everything a terminal
 // sends for a key stays one key, and the stream ends settled.
-TEST(KeyDecoder, StreamOfKeys) {
+TEST(KeyDecoder, StreamOfKeys)
+{
     std::string in = "\x1b[A\x03\r\x1b\x1b[21~q\xc3\xa9\x1b";
     std::vector<int> codes;
     size_t at = 0;

@@ -14,7 +14,8 @@ namespace ct = console::testing;
 namespace {
 
 // Writes "line N" on every row of a fresh 80 x 25 screen.
-void fill_rows() {
+void fill_rows()
+{
     for (int16_t y = 1; y <= 25; ++y) {
         console::gotoxy(1, y);
         console::cprintf("line %d", y);
@@ -22,7 +23,8 @@ void fill_rows() {
 }
 
 // The rows fill_rows() leaves after one scroll, and more.
-std::map<int16_t, std::string> scrolled_once(std::map<int16_t, std::string> more = {}) {
+std::map<int16_t, std::string> scrolled_once(std::map<int16_t, std::string> more = {})
+{
     std::map<int16_t, std::string> rows;
     for (int16_t y = 1; y <= 24; ++y) {
         rows[y] = "line " + std::to_string(y + 1);
@@ -109,7 +111,8 @@ const OutputCase kOutputCases[] = {
 
 }  // namespace
 
-TEST(ConsoleModel, OutputRules) {
+TEST(ConsoleModel, OutputRules)
+{
     for (const OutputCase& c : kOutputCases) {
         SCOPED_TRACE(c.name);
         ct::reset();
@@ -124,21 +127,24 @@ TEST(ConsoleModel, OutputRules) {
     }
 }
 
-TEST(ConsoleModel, CprintfReturnsBytesWritten) {
+TEST(ConsoleModel, CprintfReturnsBytesWritten)
+{
     ct::reset();
     EXPECT_EQ(console::cprintf("a%cb\r\n", 0), 5);
     EXPECT_EQ(console::cprintf("%s", std::string(1000, 'y').c_str()), 1000);
     EXPECT_EQ(console::cprintf("%s", ""), 0);
 }
 
-TEST(ConsoleModel, RowsAreExactlyTheScreenWide) {
+TEST(ConsoleModel, RowsAreExactlyTheScreenWide)
+{
     ct::reset();
     EXPECT_EQ(ct::row(1), std::string(80, ' '));
     ct::reset(40, 10);
     EXPECT_EQ(ct::row(10).size(), 40u);
 }
 
-TEST(ConsoleModel, IntensityAppliesToLaterOutputOnly) {
+TEST(ConsoleModel, IntensityAppliesToLaterOutputOnly)
+{
     ct::reset();
     EXPECT_EQ(ct::current_attr(), 7);
     console::cprintf("a");
@@ -155,7 +161,8 @@ TEST(ConsoleModel, IntensityAppliesToLaterOutputOnly) {
     EXPECT_EQ(ct::current_attr(), 7);
 }
 
-TEST(ConsoleModel, ClearAndScrollUseTheCurrentAttribute) {
+TEST(ConsoleModel, ClearAndScrollUseTheCurrentAttribute)
+{
     ct::reset();
     console::highvideo();
     console::clrscr();
@@ -170,7 +177,8 @@ TEST(ConsoleModel, ClearAndScrollUseTheCurrentAttribute) {
     EXPECT_EQ(ct::row_trimmed(25), "");
 }
 
-TEST(ConsoleModel, SmallerScreenWrapsAndScrollsAtItsOwnEdges) {
+TEST(ConsoleModel, SmallerScreenWrapsAndScrollsAtItsOwnEdges)
+{
     ct::reset(40, 10);
     console::gotoxy(40, 10);
     console::cprintf("ab");
@@ -181,7 +189,8 @@ TEST(ConsoleModel, SmallerScreenWrapsAndScrollsAtItsOwnEdges) {
     EXPECT_EQ(ct::cursor_x(), 2);
 }
 
-TEST(ConsoleModel, KeysComeInOrderAndExtendedKeysInTwoReads) {
+TEST(ConsoleModel, KeysComeInOrderAndExtendedKeysInTwoReads)
+{
     ct::reset();
     ct::push_keys(std::string("a\x03\r\0H", 5));
     EXPECT_EQ(ct::keys_left(), 5u);
@@ -195,14 +204,16 @@ TEST(ConsoleModel, KeysComeInOrderAndExtendedKeysInTwoReads) {
     EXPECT_EQ(ct::row_trimmed(1), "");  // getch echoes nothing
 }
 
-TEST(ConsoleModel, KeyCodesAreNeverNegative) {
+TEST(ConsoleModel, KeyCodesAreNeverNegative)
+{
     ct::reset();
     ct::push_keys("\xff\x80");
     EXPECT_EQ(console::getch(), 255);
     EXPECT_EQ(console::getch(), 128);
 }
 
-TEST(ConsoleModel, GetcheEchoesThroughTheOutputRules) {
+TEST(ConsoleModel, GetcheEchoesThroughTheOutputRules)
+{
     ct::reset();
     console::gotoxy(5, 3);
     ct::push_keys("ab\r\b\a\xdb");
@@ -219,7 +230,8 @@ TEST(ConsoleModel, GetcheEchoesThroughTheOutputRules) {
     EXPECT_THROW(console::getche(), ct::KeysExhausted);
 }
 
-TEST(ConsoleModel, ResetStartsAFreshModel) {
+TEST(ConsoleModel, ResetStartsAFreshModel)
+{
     ct::reset();
     console::highvideo();
     console::cprintf("x\a");
@@ -258,7 +270,8 @@ const GlyphCase kGlyphCases[] = {
 
 }  // namespace
 
-TEST(Cp437, GlyphsOfNamedBytes) {
+TEST(Cp437, GlyphsOfNamedBytes)
+{
     for (const GlyphCase& c : kGlyphCases) {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(console::host::cp437_glyph(c.byte), c.utf8);
@@ -267,7 +280,8 @@ TEST(Cp437, GlyphsOfNamedBytes) {
 
 // Every byte has its own glyph, and no glyph holds a byte that a terminal
 // would take as a control (C0, DEL, or a C1 code point U+0080..U+009F).
-TEST(Cp437, EveryByteHasADistinctPrintableGlyph) {
+TEST(Cp437, EveryByteHasADistinctPrintableGlyph)
+{
     std::map<std::string, int> seen;
     for (int b = 0; b < 256; ++b) {
         std::string glyph = console::host::cp437_glyph(static_cast<uint8_t>(b));
@@ -285,7 +299,8 @@ TEST(Cp437, EveryByteHasADistinctPrintableGlyph) {
     }
 }
 
-TEST(Cp437, UnicodeMapsBackToTheUpperBytes) {
+TEST(Cp437, UnicodeMapsBackToTheUpperBytes)
+{
     EXPECT_EQ(console::host::cp437_from_unicode(0x00E9), 0x82);
     EXPECT_EQ(console::host::cp437_from_unicode(0x2588), 0xDB);
     EXPECT_EQ(console::host::cp437_from_unicode(0x20AC), -1);  // the euro came later

@@ -19,7 +19,8 @@
 
 namespace {
 
-std::string unescape(const char* s) {
+std::string unescape(const char* s)
+{
     std::string out;
     for (; *s != '\0'; ++s) {
         if (*s != '\\' || s[1] == '\0') {
@@ -28,33 +29,34 @@ std::string unescape(const char* s) {
         }
         ++s;
         switch (*s) {
-            case 'r':
-                out += '\r';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'x': {
-                char hex[3] = {s[1], s[1] != '\0' ? s[2] : '\0', '\0'};
-                out += static_cast<char>(strtol(hex, nullptr, 16));
-                s += strlen(hex);
-                break;
-            }
-            default:
-                out += *s;
-                break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'a':
+            out += '\a';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'x': {
+            char hex[3] = {s[1], s[1] != '\0' ? s[2] : '\0', '\0'};
+            out += static_cast<char>(strtol(hex, nullptr, 16));
+            s += strlen(hex);
+            break;
+        }
+        default:
+            out += *s;
+            break;
         }
     }
     return out;
 }
 
-bool starts(const char* arg, const char* prefix, const char** rest) {
+bool starts(const char* arg, const char* prefix, const char** rest)
+{
     size_t n = strlen(prefix);
     if (strncmp(arg, prefix, n) != 0) {
         return false;
@@ -65,7 +67,8 @@ bool starts(const char* arg, const char* prefix, const char** rest) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* rest = nullptr;

@@ -23,7 +23,8 @@ struct RunResult {
 
 // Runs the probe with args, standard input from a pipe fed with input and
 // then closed, standard output and error to files.
-inline RunResult run_probe(const std::vector<std::string>& args, const std::string& input) {
+inline RunResult run_probe(const std::vector<std::string>& args, const std::string& input)
+{
     qortest::TempDir dir("qor-console");
     std::string out_path = dir.file("out");
     std::string err_path = dir.file("err");

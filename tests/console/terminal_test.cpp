@@ -21,13 +21,15 @@ struct Mirrored {
     std::string update() { return mirror.update(screen); }
 };
 
-bool contains(const std::string& s, const std::string& part) {
+bool contains(const std::string& s, const std::string& part)
+{
     return s.find(part) != std::string::npos;
 }
 
 // The terminal's output with every sequence of the forms the mirror uses
 // (ESC [ params final) removed; fails on any other control byte.
-std::string text_only(const std::string& out) {
+std::string text_only(const std::string& out)
+{
     std::string text;
     for (size_t i = 0; i < out.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(out[i]);
@@ -53,7 +55,8 @@ std::string text_only(const std::string& out) {
 
 }  // namespace
 
-TEST(TerminalMirror, FirstUpdateClearsAndPaintsTheScreen) {
+TEST(TerminalMirror, FirstUpdateClearsAndPaintsTheScreen)
+{
     Mirrored m;
     m.text("Hi there");
     m.screen.move_to(5, 7);
@@ -65,7 +68,8 @@ TEST(TerminalMirror, FirstUpdateClearsAndPaintsTheScreen) {
     EXPECT_FALSE(contains(out, "\x1b[?1049h")) << "no alternate screen";
 }
 
-TEST(TerminalMirror, WritesOnlyWhatChanged) {
+TEST(TerminalMirror, WritesOnlyWhatChanged)
+{
     Mirrored m;
     m.text("Hello");
     m.update();
@@ -78,7 +82,8 @@ TEST(TerminalMirror, WritesOnlyWhatChanged) {
     EXPECT_FALSE(contains(out, "\x1b[2J"));
 }
 
-TEST(TerminalMirror, ClearIsPlayedOnTheTerminal) {
+TEST(TerminalMirror, ClearIsPlayedOnTheTerminal)
+{
     Mirrored m;
     m.text("old");
     m.update();
@@ -91,7 +96,8 @@ TEST(TerminalMirror, ClearIsPlayedOnTheTerminal) {
 
 // Every byte but the four control bytes reaches the terminal as its glyph
 // and nothing else: no byte of the screen can send a control sequence.
-TEST(TerminalMirror, EveryByteIsAGlyphAndNeverAControl) {
+TEST(TerminalMirror, EveryByteIsAGlyphAndNeverAControl)
+{
     Mirrored m;
     std::string expected;
     for (int b = 0; b < 256; ++b) {
@@ -124,7 +130,8 @@ const AttrCase kAttrCases[] = {
     {"Blink bit", 0x87, "\x1b[0;5m"},
 };
 
-TEST(TerminalMirror, AttributesAsPens) {
+TEST(TerminalMirror, AttributesAsPens)
+{
     for (const AttrCase& c : kAttrCases) {
         SCOPED_TRACE(c.name);
         Mirrored m;
@@ -140,7 +147,8 @@ TEST(TerminalMirror, AttributesAsPens) {
     }
 }
 
-TEST(TerminalMirror, BellRingsAtTheUpdate) {
+TEST(TerminalMirror, BellRingsAtTheUpdate)
+{
     Mirrored m;
     m.update();
     m.text("\a\a");
@@ -150,7 +158,8 @@ TEST(TerminalMirror, BellRingsAtTheUpdate) {
 
 // Scrolls go to the terminal as newlines on its last row, so the rows
 // that leave the top reach its scrollback; then only the new row paints.
-TEST(TerminalMirror, ScrollsAreNewlinesAtTheBottom) {
+TEST(TerminalMirror, ScrollsAreNewlinesAtTheBottom)
+{
     Mirrored m;
     for (int n = 1; n <= 25; ++n) {
         m.screen.move_to(1, static_cast<int16_t>(n));
@@ -166,7 +175,8 @@ TEST(TerminalMirror, ScrollsAreNewlinesAtTheBottom) {
 
 // After a clear the terminal is blank: scrolling it would only put blank
 // rows into its scrollback.
-TEST(TerminalMirror, ScrollsAfterAClearArePaintedNotPlayed) {
+TEST(TerminalMirror, ScrollsAfterAClearArePaintedNotPlayed)
+{
     Mirrored m;
     m.text("old page");
     m.update();
@@ -180,7 +190,8 @@ TEST(TerminalMirror, ScrollsAfterAClearArePaintedNotPlayed) {
     EXPECT_FALSE(contains(out, "line 6")) << "line 6 scrolled off before the update";
 }
 
-TEST(TerminalMirror, FinishLeavesTheCursorAfterTheTextAndModesBack) {
+TEST(TerminalMirror, FinishLeavesTheCursorAfterTheTextAndModesBack)
+{
     Mirrored m;
     m.text("one\r\ntwo\r\nthree");
     m.screen.move_to(1, 1);
@@ -191,7 +202,8 @@ TEST(TerminalMirror, FinishLeavesTheCursorAfterTheTextAndModesBack) {
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
-TEST(TerminalMirror, FinishOnAFullLastRowMovesBelowIt) {
+TEST(TerminalMirror, FinishOnAFullLastRowMovesBelowIt)
+{
     Mirrored m;
     m.screen.move_to(1, 25);
     m.text("last");

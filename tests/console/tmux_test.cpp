@@ -22,7 +22,8 @@ using qortest::TempDir;
 namespace {
 
 // Standard output of a shell command.
-std::string shell(const std::string& command) {
+std::string shell(const std::string& command)
+{
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) {
@@ -37,13 +38,15 @@ std::string shell(const std::string& command) {
     return out;
 }
 
-bool exists(const std::string& path) {
+bool exists(const std::string& path)
+{
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
 // Polls until ready() holds; false after a generous limit.
-bool wait_until(const std::function<bool()>& ready) {
+bool wait_until(const std::function<bool()>& ready)
+{
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < limit) {
         if (ready()) {
@@ -61,7 +64,8 @@ bool wait_until(const std::function<bool()>& ready) {
 // on, and start where the probe left the cursor) and marks itself done.
 class TmuxRun {
   public:
-    TmuxRun(int cols, int rows, const std::vector<std::string>& probe_args) {
+    TmuxRun(int cols, int rows, const std::vector<std::string>& probe_args)
+    {
         static int serial = 0;
         socket_ = "qor-console-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
         std::string probe = sh_quote(QOR_CONSOLE_PROBE);
@@ -82,7 +86,8 @@ class TmuxRun {
              std::to_string(rows) + " -e LANG=C.UTF-8 " + sh_quote(script));
     }
     // The server goes, and so does its socket, which tmux leaves behind.
-    ~TmuxRun() {
+    ~TmuxRun()
+    {
         std::string socket_path = tmux("display-message -p '#{socket_path}'");
         tmux("kill-server");
         while (!socket_path.empty() && socket_path.back() == '\n') {
@@ -93,15 +98,18 @@ class TmuxRun {
         }
     }
 
-    std::string tmux(const std::string& args) const {
+    std::string tmux(const std::string& args) const
+    {
         return shell("tmux -L " + socket_ + " " + args + " 2>&1");
     }
     std::string screen() const { return tmux("capture-pane -p"); }
     std::string screen_with_attributes() const { return tmux("capture-pane -p -e"); }
-    bool shows(const std::string& text) const {
+    bool shows(const std::string& text) const
+    {
         return wait_until([&] { return screen().find(text) != std::string::npos; });
     }
-    bool finished() const {
+    bool finished() const
+    {
         return wait_until([&] { return exists(dir_.file("done")); });
     }
     std::string file(const std::string& name) const { return read_file(dir_.file(name)); }
@@ -112,7 +120,8 @@ class TmuxRun {
     std::string socket_;
 };
 
-std::string rows_text(const std::vector<std::string>& rows, size_t height) {
+std::string rows_text(const std::vector<std::string>& rows, size_t height)
+{
     std::string text;
     for (size_t y = 0; y < height; ++y) {
         text += (y < rows.size() ? rows[y] : "") + "\n";
@@ -125,7 +134,8 @@ std::string rows_text(const std::vector<std::string>& rows, size_t height) {
 // Keys arrive raw (no echo, Ctrl-C and Enter as codes, an arrow and F1 in
 // two reads, a lone Esc, a UTF-8 letter as its CP437 byte), the screen shows CP437 glyphs and bold,
 // and after the run the page stays with the cursor below it and the terminal as it was.
-TEST(RealTerminal, KeysScreenAndRestoredTerminal) {
+TEST(RealTerminal, KeysScreenAndRestoredTerminal)
+{
     TmuxRun run(80, 25,
                 {"clear", "print:QOR probe\\r\\n", "high", "print:Bright", "norm",
                  "print: normal\\r\\n\\x01\\xdb\\xb3\\r\\n", "size", "print:\\r\\n", "keys:9",
@@ -154,7 +164,8 @@ TEST(RealTerminal, KeysScreenAndRestoredTerminal) {
 // SIGTERM during a key wait: the terminal gets its settings and modes back
 // (plain pen, autowrap, cursor below the text) and the probe dies by the
 // signal. The screen size is the terminal's.
-TEST(RealTerminal, SignalRestoresTheTerminal) {
+TEST(RealTerminal, SignalRestoresTheTerminal)
+{
     TmuxRun run(
         60, 20,
         {"pidfile:{dir}/pid", "clear", "print:Waiting ", "size", "high", "print: bold", "keys:1"});

@@ -19,11 +19,13 @@ using console::host::Transcript;
 
 namespace {
 
-void text(Screen& s, const std::string& t) {
+void text(Screen& s, const std::string& t)
+{
     s.write(t.data(), t.size());
 }
 
-void lines(Screen& s, int from, int to) {
+void lines(Screen& s, int from, int to)
+{
     for (int n = from; n <= to; ++n) {
         text(s, "line " + std::to_string(n) + "\r\n");
     }
@@ -90,7 +92,8 @@ const TranscriptCase kTranscriptCases[] = {
 // Keys from a pipe that a driver writes only after it has read the page
 // before them: the transcript must be out before every wait that would
 // block (keys read ahead need no such write), or both would wait forever.
-TEST(RedirectedRun, TranscriptIsOutBeforeAWaitForAKey) {
+TEST(RedirectedRun, TranscriptIsOutBeforeAWaitForAKey)
+{
     int to_probe[2], from_probe[2];
     ASSERT_EQ(pipe(to_probe), 0);
     ASSERT_EQ(pipe(from_probe), 0);
@@ -138,7 +141,8 @@ TEST(RedirectedRun, TranscriptIsOutBeforeAWaitForAKey) {
 
 }  // namespace
 
-TEST(Transcript, Pages) {
+TEST(Transcript, Pages)
+{
     for (const TranscriptCase& c : kTranscriptCases) {
         SCOPED_TRACE(c.name);
         Screen screen(80, 25, 7);
@@ -150,7 +154,8 @@ TEST(Transcript, Pages) {
     }
 }
 
-TEST(Transcript, TakeHandsOutEachPieceOnce) {
+TEST(Transcript, TakeHandsOutEachPieceOnce)
+{
     Screen screen(80, 25, 7);
     Transcript transcript;
     screen.watch(&transcript);
@@ -165,7 +170,8 @@ TEST(Transcript, TakeHandsOutEachPieceOnce) {
 
 // A run with output to a file and keys from a pipe: each byte is a key,
 // unchanged (no sequence decoding), and the file gets the transcript.
-TEST(RedirectedRun, PipedKeysAndTranscript) {
+TEST(RedirectedRun, PipedKeysAndTranscript)
+{
     auto r = console_test::run_probe(
         {"clear", "print:Keys:", "keys:5", "print:\\r\\n\\a\\xdb", "clear", "print:Next page"},
         "\x1b[A\x7f\r");
@@ -174,7 +180,8 @@ TEST(RedirectedRun, PipedKeysAndTranscript) {
     EXPECT_EQ(r.out, "Keys:[27][91][65][127][13]\n\u2588\n\f\nNext page\n");
 }
 
-TEST(RedirectedRun, LongListScrollsIntoTheTranscript) {
+TEST(RedirectedRun, LongListScrollsIntoTheTranscript)
+{
     auto r = console_test::run_probe({"clear", "lines:3000"}, "");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string expected;
@@ -186,7 +193,8 @@ TEST(RedirectedRun, LongListScrollsIntoTheTranscript) {
 
 // A key read at the end of input can never be answered: the run ends with
 // one line on standard error and status 1, the screen so far written out.
-TEST(RedirectedRun, EndOfInputEndsTheRunWithStatus1) {
+TEST(RedirectedRun, EndOfInputEndsTheRunWithStatus1)
+{
     auto r = console_test::run_probe({"clear", "print:Press a key", "keys:2", "print:never"}, "y");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Press a key[121]\n");
@@ -195,7 +203,8 @@ TEST(RedirectedRun, EndOfInputEndsTheRunWithStatus1) {
     EXPECT_NE(r.err.find("end of input"), std::string::npos) << r.err;
 }
 
-TEST(RedirectedRun, GetcheEchoesIntoTheTranscript) {
+TEST(RedirectedRun, GetcheEchoesIntoTheTranscript)
+{
     auto r = console_test::run_probe({"print:Drive? ", "echo:1", "shutdown", "print:late"}, "c");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Drive? c\n") << "the last page once, at the first shutdown";

@@ -11,7 +11,8 @@ namespace {
 // Samba's binary form: the hex string and its NUL, the version and the
 // level at the next even offset, padding to 4, then the version's info.
 std::string samba_binary(const std::string& hex, uint16_t version, uint32_t valid_flags,
-                         uint32_t attrib) {
+                         uint32_t attrib)
+{
     std::string v = hex;
     v.push_back('\0');
     if (v.size() % 2) {
@@ -43,7 +44,8 @@ std::string samba_binary(const std::string& hex, uint16_t version, uint32_t vali
     return v;
 }
 
-std::string hex(int attrib) {
+std::string hex(int attrib)
+{
     char buf[4];
     snprintf(buf, sizeof buf, "%02x", attrib);
     return buf;
@@ -60,7 +62,8 @@ struct AttribCase {
     int expected;
 };
 
-TEST(Attributes, SourcesOfTheAttributeByte) {
+TEST(Attributes, SourcesOfTheAttributeByte)
+{
     const AttribCase cases[] = {
         {"Plain file is archive", "PLAIN", "PLAIN", false, 0, nullptr, "", 0x20},
         {"Directory", "DIR", "DIR", true, 0, nullptr, "", 0x10},
@@ -108,7 +111,8 @@ TEST(Attributes, SourcesOfTheAttributeByte) {
     }
 }
 
-TEST(Attributes, TextFormParsesAsSambaWritesIt) {
+TEST(Attributes, TextFormParsesAsSambaWritesIt)
+{
     uint32_t a = 0;
     const unsigned char text[] = {'0', 'x', '2', '0'};
     ASSERT_TRUE(dos::host::parse_dosattrib(text, sizeof text, &a));
@@ -125,7 +129,8 @@ TEST(Attributes, TextFormParsesAsSambaWritesIt) {
         reinterpret_cast<const unsigned char*>(truncated.data()), truncated.size(), &a));
 }
 
-TEST(Attributes, HiddenDotDirectoryIsNotEnteredByAPlainDirectorySearch) {
+TEST(Attributes, HiddenDotDirectoryIsNotEnteredByAPlainDirectorySearch)
+{
     TempTree tree;
     tree.dir(".git");
     tree.dir("src");

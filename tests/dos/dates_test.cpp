@@ -14,7 +14,8 @@ struct DateCase {
     unsigned year, month, day, hour, min, tsec;
 };
 
-TEST(Dates, LastWriteTimesAndTheirClamps) {
+TEST(Dates, LastWriteTimesAndTheirClamps)
+{
     const DateCase cases[] = {
         {"Earliest possible date (1980-01-01 00:00:00)", local_time(1980, 1, 1), 0, 1, 1, 0, 0, 0},
         {"Before 1980 shows as 1980-01-01 00:00:00", local_time(1979, 12, 31, 23, 59, 59), 0, 1, 1,
@@ -57,7 +58,8 @@ TEST(Dates, LastWriteTimesAndTheirClamps) {
     }
 }
 
-TEST(Files, OpenForReadingOnly) {
+TEST(Files, OpenForReadingOnly)
+{
     TempTree tree;
     tree.dir("SUB");
     tree.file("SUB/CATALOG.LOG", "contents");
@@ -88,7 +90,8 @@ TEST(Files, OpenForReadingOnly) {
     EXPECT_EQ(st.st_mtime, local_time(1993, 8, 15, 10, 0, 0));
 }
 
-TEST(Files, HandlesAreBoundedAndFreedByARestart) {
+TEST(Files, HandlesAreBoundedAndFreedByARestart)
+{
     TempTree tree;
     tree.file("A.LOG");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
@@ -105,7 +108,8 @@ TEST(Files, HandlesAreBoundedAndFreedByARestart) {
     EXPECT_EQ(dos::open("A.LOG", dos::O_READ_ONLY), 5);
 }
 
-TEST(Clock, FixedDateAndWeekday) {
+TEST(Clock, FixedDateAndWeekday)
+{
     struct Case {
         const char* what;
         int16_t year;
@@ -139,7 +143,8 @@ TEST(Clock, FixedDateAndWeekday) {
     }
 }
 
-TEST(Clock, RealDateIsTheLocalDate) {
+TEST(Clock, RealDateIsTheLocalDate)
+{
     dos::testing::reset("C=/", "/");
     time_t now = time(nullptr);
     struct tm tm;

@@ -16,16 +16,19 @@
 #include "platform/dos.h"
 #include "platform/host/dos/host.h"
 
-static int16_t answer_abort(int16_t, int16_t, int16_t, int16_t) {
+static int16_t answer_abort(int16_t, int16_t, int16_t, int16_t)
+{
     return dos::HARDERR_ABORT;
 }
 
-static void say_shutdown() {
+static void say_shutdown()
+{
     ssize_t n = write(1, "shutdown\n", 9);  // stdio is not flushed by an abort
     (void)n;
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     setvbuf(stdout, nullptr, _IONBF, 0);
     for (int i = 1; i < argc; i++) {
         const char* step = argv[i];

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::string cwd() {
+std::string cwd()
+{
     char buf[80];
     return dos::getcwd(buf, sizeof buf) ? buf : "(null)";
 }
@@ -18,7 +19,8 @@ struct BadMap {
     const char* map;
 };
 
-TEST(Drives, MalformedMapEndsTheRunWithStatusTwo) {
+TEST(Drives, MalformedMapEndsTheRunWithStatusTwo)
+{
     const BadMap cases[] = {
         {"Digit for a letter", "1=/tmp"},
         {"Two letters", "CD=/tmp"},
@@ -44,7 +46,8 @@ TEST(Drives, MalformedMapEndsTheRunWithStatusTwo) {
     }
 }
 
-TEST(Drives, LettersCountAtLeastFive) {
+TEST(Drives, LettersCountAtLeastFive)
+{
     TempTree t;
     std::string r = t.root();
     dos::testing::reset(("C=" + r).c_str(), r.c_str());
@@ -61,7 +64,8 @@ TEST(Drives, LettersCountAtLeastFive) {
     }
 }
 
-TEST(Drives, EmptyMapIsRootAsC) {
+TEST(Drives, EmptyMapIsRootAsC)
+{
     dos::testing::reset("", "/");
     EXPECT_EQ(cwd(), "C:\\");
     EXPECT_EQ(dos::setdisk(0), 5);
@@ -69,7 +73,8 @@ TEST(Drives, EmptyMapIsRootAsC) {
     EXPECT_EQ(cwd(), "C:\\ETC");
 }
 
-TEST(Drives, StartFromTheWorkingDirectory) {
+TEST(Drives, StartFromTheWorkingDirectory)
+{
     TempTree t;
     t.dir("Work");
     t.dir("Work/Long Folder");
@@ -102,7 +107,8 @@ TEST(Drives, StartFromTheWorkingDirectory) {
     EXPECT_EQ(cwd(), "D:\\") << "first mapped drive, not C";
 }
 
-TEST(Drives, StartUnderAnEntryTheDriveDoesNotShow) {
+TEST(Drives, StartUnderAnEntryTheDriveDoesNotShow)
+{
     // /proc lies on its own file system, so the drive at / does not show it:
     // a run started there starts at the first drive's root.
     struct stat root_st, proc_st;

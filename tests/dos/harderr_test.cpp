@@ -18,7 +18,8 @@ int16_t answer = dos::HARDERR_FAIL;
 bool use_hardretn = false;
 std::string create_on_call;  // a host directory the hook makes before it answers
 
-int16_t hook(int16_t errval, int16_t ax, int16_t, int16_t) {
+int16_t hook(int16_t errval, int16_t ax, int16_t, int16_t)
+{
     calls.push_back({errval, ax});
     if (!create_on_call.empty()) {
         mkdir(create_on_call.c_str(), 0755);
@@ -31,7 +32,8 @@ int16_t hook(int16_t errval, int16_t ax, int16_t, int16_t) {
 
 class NotReady : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         tree.dir("C");
         missing = tree.path("D");
         dos::testing::reset(("C=" + tree.path("C") + ";D=" + missing).c_str(),
@@ -48,7 +50,8 @@ class NotReady : public ::testing::Test {
 
 constexpr int16_t kDriveDInfo = 0x3803;  // read, fail/retry/ignore allowed, drive D
 
-TEST_F(NotReady, AnswersOfTheHook) {
+TEST_F(NotReady, AnswersOfTheHook)
+{
     struct Case {
         const char* what;
         int16_t answer;
@@ -71,7 +74,8 @@ TEST_F(NotReady, AnswersOfTheHook) {
     }
 }
 
-TEST_F(NotReady, EveryServiceOnTheDriveCallsTheHook) {
+TEST_F(NotReady, EveryServiceOnTheDriveCallsTheHook)
+{
     dos::ffblk rec;
     EXPECT_EQ(dos::findfirst("D:\\*.*", &rec, 0), -1);
     EXPECT_EQ(dos::fopen("D:\\CATALOG.LOG", "r"), nullptr);
@@ -85,14 +89,16 @@ TEST_F(NotReady, EveryServiceOnTheDriveCallsTheHook) {
     EXPECT_EQ(calls.size(), 4u);
 }
 
-TEST_F(NotReady, RetryAfterTheMediumIsBack) {
+TEST_F(NotReady, RetryAfterTheMediumIsBack)
+{
     answer = dos::HARDERR_RETRY;
     create_on_call = missing;
     EXPECT_EQ(dos::chdir("D:\\"), 0);
     EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST_F(NotReady, AbortEndsTheRun) {
+TEST_F(NotReady, AbortEndsTheRun)
+{
     answer = dos::HARDERR_ABORT;
     try {
         dos::chdir("D:\\");
@@ -102,7 +108,8 @@ TEST_F(NotReady, AbortEndsTheRun) {
     }
 }
 
-TEST_F(NotReady, HardretnOutsideTheHookEndsTheRun) {
+TEST_F(NotReady, HardretnOutsideTheHookEndsTheRun)
+{
     testing::internal::CaptureStderr();
     try {
         dos::hardretn(-1);
@@ -113,13 +120,15 @@ TEST_F(NotReady, HardretnOutsideTheHookEndsTheRun) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("hardretn"), std::string::npos);
 }
 
-TEST_F(NotReady, NoHookSimplyFails) {
+TEST_F(NotReady, NoHookSimplyFails)
+{
     dos::harderr(nullptr);
     EXPECT_EQ(dos::chdir("D:\\"), -1);
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(NotReady, MediumRemovedDuringTheRun) {
+TEST_F(NotReady, MediumRemovedDuringTheRun)
+{
     mkdir(missing.c_str(), 0755);
     ASSERT_EQ(dos::chdir("D:\\"), 0);
     dos::ffblk rec;
@@ -130,7 +139,8 @@ TEST_F(NotReady, MediumRemovedDuringTheRun) {
     EXPECT_EQ(calls[0].ax, kDriveDInfo);
 }
 
-TEST_F(NotReady, ImageWithoutFatVolumeIsUnknownMedia) {
+TEST_F(NotReady, ImageWithoutFatVolumeIsUnknownMedia)
+{
     tree.file("floppy.img", std::string(512, 'x'));
     dos::testing::reset(("A=" + tree.path("floppy.img") + ";C=" + tree.path("C")).c_str(),
                         tree.path("C").c_str());
@@ -141,7 +151,8 @@ TEST_F(NotReady, ImageWithoutFatVolumeIsUnknownMedia) {
     EXPECT_EQ(calls[0].ax, 0x3800);
 }
 
-TEST_F(NotReady, PermissionErrorIsNoDeviceError) {
+TEST_F(NotReady, PermissionErrorIsNoDeviceError)
+{
     if (geteuid() == 0) {
         GTEST_SKIP() << "root reads every directory";
     }

@@ -35,7 +35,8 @@ const NameCase kNames[] = {
     {"Generated tails skip names already taken", "my documents.txt", "MYDOCU~2.TXT", false},
 };
 
-TEST(Names, HostNamesShowAsShortNames) {
+TEST(Names, HostNamesShowAsShortNames)
+{
     TempTree tree;
     for (const NameCase& c : kNames) {
         c.is_dir ? tree.dir(c.host_name) : tree.file(c.host_name, c.what);
@@ -67,7 +68,8 @@ TEST(Names, HostNamesShowAsShortNames) {
     }
 }
 
-TEST(Names, LookupsIgnoreCase) {
+TEST(Names, LookupsIgnoreCase)
+{
     TempTree tree;
     tree.dir("Sub");
     tree.file("Sub/Inner.Txt");
@@ -77,7 +79,8 @@ TEST(Names, LookupsIgnoreCase) {
     EXPECT_GE(dos::open("iNNER.tXT", dos::O_READ_ONLY), 5);
 }
 
-TEST(Names, TypedNamesAreCutToEightThree) {
+TEST(Names, TypedNamesAreCutToEightThree)
+{
     // DOS cuts a name part after 8 characters and an extension after 3.
     TempTree tree;
     tree.file("LONGFILE.TXT");
@@ -87,7 +90,8 @@ TEST(Names, TypedNamesAreCutToEightThree) {
     EXPECT_EQ(find_all("LONGFI~1.TXT", 0), std::vector<std::string>{"LONGFI~1.TXT"});
 }
 
-TEST(Names, ShortNamesStayTheSameAcrossListings) {
+TEST(Names, ShortNamesStayTheSameAcrossListings)
+{
     TempTree tree;
     for (const char* n : {"Alpha Report.doc", "alpha report.docx", "ALPHA-REPORT.txt"}) {
         tree.file(n);
@@ -102,7 +106,8 @@ TEST(Names, ShortNamesStayTheSameAcrossListings) {
 
 namespace {
 
-TEST(Names, ManyLikeNamesGetTailsOfEveryLength) {
+TEST(Names, ManyLikeNamesGetTailsOfEveryLength)
+{
     TempTree tree;
     for (int i = 1; i <= 120; i++) {
         tree.file("report number " + std::to_string(i) + ".txt");

@@ -8,19 +8,22 @@
 
 namespace {
 
-std::string cwd() {
+std::string cwd()
+{
     char buf[80];
     return dos::getcwd(buf, sizeof buf) ? buf : "(null)";
 }
 
-std::string curdir(int16_t drive) {
+std::string curdir(int16_t drive)
+{
     char buf[80];
     return dos::getcurdir(drive, buf) == 0 ? buf : "(fail)";
 }
 
 class PathTree : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         a.dir("WORK");
         a.dir("WORK/SUB");
         a.dir("Long Name");
@@ -40,7 +43,8 @@ struct ChdirCase {
     const char* cwd_after;  // of drive C, the current drive
 };
 
-TEST_F(PathTree, ChdirForms) {
+TEST_F(PathTree, ChdirForms)
+{
     const ChdirCase cases[] = {
         {"Relative name", "WORK", 0, "C:\\WORK"},
         {"Relative name, lower case", "sub", 0, "C:\\WORK\\SUB"},
@@ -72,7 +76,8 @@ TEST_F(PathTree, ChdirForms) {
     EXPECT_EQ(curdir(3), "LONGNA~1");
 }
 
-TEST_F(PathTree, EachDriveKeepsItsDirectory) {
+TEST_F(PathTree, EachDriveKeepsItsDirectory)
+{
     ASSERT_EQ(dos::chdir("WORK"), 0);
     EXPECT_EQ(dos::setdisk(3), 5);
     EXPECT_EQ(dos::getdisk(), 3);
@@ -86,7 +91,8 @@ TEST_F(PathTree, EachDriveKeepsItsDirectory) {
         << "D:pattern searches D's current directory";
 }
 
-TEST_F(PathTree, GetcwdAndGetcurdirFailures) {
+TEST_F(PathTree, GetcwdAndGetcurdirFailures)
+{
     char buf[80];
     strcpy(buf, "untouched");
     EXPECT_EQ(dos::getcwd(buf, 3), nullptr) << "\"C:\\\" needs 4 bytes";
@@ -98,7 +104,8 @@ TEST_F(PathTree, GetcwdAndGetcurdirFailures) {
     EXPECT_STREQ(buf, "");
 }
 
-TEST(Paths, LimitOfSixtyThreeCharacters) {
+TEST(Paths, LimitOfSixtyThreeCharacters)
+{
     TempTree tree;
     std::string host = tree.root(), dos_path;
     for (int i = 0; i < 6; i++) {  // 6 x 8 characters and 5 backslashes: 53
@@ -136,7 +143,8 @@ struct SplitCase {
     const char* ext;
 };
 
-TEST(Paths, Fnsplit) {
+TEST(Paths, Fnsplit)
+{
     const SplitCase cases[] = {
         {"C:\\PCBACKUP\\PCBACKUP.LOG", "C:", "\\PCBACKUP\\", "PCBACKUP", ".LOG"},
         {"D:CAT.LOG", "D:", "", "CAT", ".LOG"},

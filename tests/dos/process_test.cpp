@@ -19,7 +19,8 @@ struct Result {
 };
 
 // Runs the probe with `env` (NAME=value words) and `steps` under sh.
-Result probe(const std::string& env, const std::string& steps, const std::string& dir = "/") {
+Result probe(const std::string& env, const std::string& steps, const std::string& dir = "/")
+{
     std::string cmd = "cd '" + dir + "' && env " + env + " '" + DOS_PROBE + "' " + steps + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     Result r{-1, ""};
@@ -35,14 +36,16 @@ Result probe(const std::string& env, const std::string& steps, const std::string
     return r;
 }
 
-TEST(Process, MalformedMapEndsTheRunBeforeAnythingElse) {
+TEST(Process, MalformedMapEndsTheRunBeforeAnythingElse)
+{
     Result r = probe("QOR_DRIVES='C=/;C=/tmp'", "shutdown start");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.find("started"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("QOR_DRIVES: drive C is mapped twice"), std::string::npos) << r.out;
 }
 
-TEST(Process, ExitStatusAndStateAtTheEnd) {
+TEST(Process, ExitStatusAndStateAtTheEnd)
+{
     TempTree t;
     t.dir("WORK");
     t.dir("OTHER");
@@ -58,7 +61,8 @@ TEST(Process, ExitStatusAndStateAtTheEnd) {
     EXPECT_EQ(text.str(), "C:\\WORK\nC:\\WORK\nD:\\\n");
 }
 
-TEST(Process, StateToAFileDescriptor) {
+TEST(Process, StateToAFileDescriptor)
+{
     TempTree t;
     t.dir("SUB");
     std::string state = t.path("state");
@@ -71,7 +75,8 @@ TEST(Process, StateToAFileDescriptor) {
     EXPECT_EQ(text.str(), "C:\\SUB\nC:\\SUB\n");
 }
 
-TEST(Process, AbortEndsAtOnceWithStatusThree) {
+TEST(Process, AbortEndsAtOnceWithStatusThree)
+{
     TempTree t;
     std::string state = t.path("state");
     Result r =
@@ -85,7 +90,8 @@ TEST(Process, AbortEndsAtOnceWithStatusThree) {
     EXPECT_EQ(first, "C:\\");
 }
 
-TEST(Process, ExitInTestModeThrows) {
+TEST(Process, ExitInTestModeThrows)
+{
     dos::testing::reset("C=/", "/");
     try {
         dos::exit(4);
@@ -95,7 +101,8 @@ TEST(Process, ExitInTestModeThrows) {
     }
 }
 
-TEST(Process, DateFollowsTheSystemClock) {
+TEST(Process, DateFollowsTheSystemClock)
+{
     if (system("command -v faketime >/dev/null") != 0) {
         GTEST_SKIP() << "faketime is not installed";
     }

@@ -15,7 +15,8 @@ using Names = std::vector<std::string>;
 
 class SearchTree : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         for (const char* f :
              {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "NOEXT", "RO.TXT"}) {
             tree.file(f);
@@ -40,7 +41,8 @@ struct PatternCase {
     Names expected;
 };
 
-TEST_F(SearchTree, PatternsAndAttributes) {
+TEST_F(SearchTree, PatternsAndAttributes)
+{
     const Names normal = {"A.TXT", "AB.TXT", "ABC.TAT", "ARC.TXT", "B.TXT", "NOEXT", "RO.TXT"};
     const PatternCase cases[] = {
         {"*.* with 0 gives normal, read-only and archive files", "*.*", 0, normal},
@@ -78,7 +80,8 @@ TEST_F(SearchTree, PatternsAndAttributes) {
     }
 }
 
-TEST_F(SearchTree, RecordCarriesEntryFields) {
+TEST_F(SearchTree, RecordCarriesEntryFields)
+{
     tree.file("SIZED.BIN", std::string(1234, 'x'));
     dos::ffblk rec;
     ASSERT_EQ(dos::findfirst("SIZED.BIN", &rec, 0), 0);
@@ -89,7 +92,8 @@ TEST_F(SearchTree, RecordCarriesEntryFields) {
     EXPECT_EQ(find_all("RO.TXT", 0, true), Names{"RO.TXT 21"});
 }
 
-TEST_F(SearchTree, SearchesInterleave) {
+TEST_F(SearchTree, SearchesInterleave)
+{
     dos::ffblk root, sub;
     ASSERT_EQ(dos::findfirst("*.TXT", &root, 0), 0);
     ASSERT_EQ(dos::findfirst("SUB\\*.*", &sub, 0x10), 0);
@@ -103,7 +107,8 @@ TEST_F(SearchTree, SearchesInterleave) {
     EXPECT_STREQ(root.ff_name, "ARC.TXT");
 }
 
-TEST_F(SearchTree, SearchSurvivesDirectoryChange) {
+TEST_F(SearchTree, SearchSurvivesDirectoryChange)
+{
     dos::ffblk rec;
     ASSERT_EQ(dos::findfirst("*.TXT", &rec, 0), 0);
     ASSERT_EQ(dos::chdir("SUB\\DEEP"), 0);
@@ -114,7 +119,8 @@ TEST_F(SearchTree, SearchSurvivesDirectoryChange) {
     EXPECT_EQ(rest, (Names{"AB.TXT", "ARC.TXT", "B.TXT", "RO.TXT"}));
 }
 
-TEST_F(SearchTree, RecordWithoutSearchFindsNothing) {
+TEST_F(SearchTree, RecordWithoutSearchFindsNothing)
+{
     dos::ffblk rec;
     memset(&rec, 0, sizeof rec);
     EXPECT_EQ(dos::findnext(&rec), -1);
@@ -125,14 +131,16 @@ TEST_F(SearchTree, RecordWithoutSearchFindsNothing) {
     EXPECT_EQ(dos::findnext(&rec), -1) << "a failed findfirst leaves no search behind";
 }
 
-TEST_F(SearchTree, SearchesFromBeforeARestartFindNothing) {
+TEST_F(SearchTree, SearchesFromBeforeARestartFindNothing)
+{
     dos::ffblk rec;
     ASSERT_EQ(dos::findfirst("*.*", &rec, 0), 0);
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
     EXPECT_EQ(dos::findnext(&rec), -1);
 }
 
-TEST(Search, MemoryFollowsLiveSearchesOnly) {
+TEST(Search, MemoryFollowsLiveSearchesOnly)
+{
     TempTree tree;
     for (int i = 0; i < 40; i++) {
         std::string d = "D" + std::to_string(i);
@@ -161,7 +169,8 @@ TEST(Search, MemoryFollowsLiveSearchesOnly) {
     EXPECT_STREQ(recs[39].ff_name, "TWO");
 }
 
-TEST(Search, WalkKeepsSeventeenSearchesAlive) {
+TEST(Search, WalkKeepsSeventeenSearchesAlive)
+{
     // The walk suspends one search per depth while it works below; none of
     // them may be lost however many searches run to their end meanwhile.
     TempTree tree;
@@ -199,7 +208,8 @@ TEST(Search, WalkKeepsSeventeenSearchesAlive) {
     EXPECT_EQ(dos::findnext(&held[16]), 0);
 }
 
-TEST(Search, LinksAndOtherFileSystems) {
+TEST(Search, LinksAndOtherFileSystems)
+{
     TempTree tree;
     tree.file("TARGET.TXT", "12345");
     tree.dir("REALDIR");
@@ -218,7 +228,8 @@ TEST(Search, LinksAndOtherFileSystems) {
     EXPECT_EQ(dos::open("FIFO", dos::O_READ_ONLY), -1);
 }
 
-TEST(Search, EntriesOnAnotherFileSystemAreNotShown) {
+TEST(Search, EntriesOnAnotherFileSystemAreNotShown)
+{
     // /proc is its own file system wherever this runs; a drive mapped at /
     // must not show it, as find -xdev would not enter it.
     struct stat root_st, proc_st;
@@ -233,7 +244,8 @@ TEST(Search, EntriesOnAnotherFileSystemAreNotShown) {
     EXPECT_NE(std::count(root.begin(), root.end(), "ETC"), 0);
 }
 
-TEST(Search, AListingServesALaterSearchOnlyWhileYoungAndUnchanged) {
+TEST(Search, AListingServesALaterSearchOnlyWhileYoungAndUnchanged)
+{
     // The walk searches each directory for its subdirectories and then,
     // after everything below, for its files; the second search may take
     // the first one's listing, but never one older than the reuse window,
@@ -269,7 +281,8 @@ TEST(Search, AListingServesALaterSearchOnlyWhileYoungAndUnchanged) {
     EXPECT_EQ(pool.reuse_window_ms, dos::host::ListingPool::kDefaultReuseMs);
 }
 
-TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges) {
+TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
+{
     // Listing the root has helpers read its subdirectories ahead (all but
     // the first two, 0 and 1, which the walk reads itself); what changes
     // afterwards must show when the walk gets there: a changed directory
@@ -298,7 +311,8 @@ TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges) {
     EXPECT_EQ(find_all("C\\*.*", 0, true), Names{"F.TXT 00"});
 }
 
-TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory) {
+TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory)
+{
     // Attributes are read with the directory lent as the working directory
     // for a moment; afterwards the process's own must be back.
     TempTree tree;

@@ -206,7 +206,8 @@ bool Session::run(int timeout_s)
         return false;
     }
     if (status != 0) {
-        error_ = "DOSBox ended with status " + std::to_string(status) + ": " + qortest::read_file(log);
+        error_ =
+            "DOSBox ended with status " + std::to_string(status) + ": " + qortest::read_file(log);
         return false;
     }
     return true;

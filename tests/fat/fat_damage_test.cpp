@@ -59,9 +59,12 @@ uint64_t fat_entry_offset(const fat::Geometry& g, uint32_t cluster)
 {
     uint64_t fat = uint64_t{g.reserved_sectors} * g.bytes_per_sector;
     switch (g.type) {
-    case fat::FatType::fat12: return fat + cluster + cluster / 2;
-    case fat::FatType::fat16: return fat + cluster * 2;
-    case fat::FatType::fat32: break;
+    case fat::FatType::fat12:
+        return fat + cluster + cluster / 2;
+    case fat::FatType::fat16:
+        return fat + cluster * 2;
+    case fat::FatType::fat32:
+        break;
     }
     return fat + cluster * 4;
 }
@@ -71,9 +74,12 @@ uint32_t get_fat_entry(const std::string& file, const fat::Geometry& g, uint32_t
     std::vector<uint8_t> b = read_bytes(file, fat_entry_offset(g, cluster), 4);
     uint32_t v = b[0] | b[1] << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
     switch (g.type) {
-    case fat::FatType::fat12: return (cluster & 1) ? (v >> 4) & 0xFFF : v & 0xFFF;
-    case fat::FatType::fat16: return v & 0xFFFF;
-    case fat::FatType::fat32: break;
+    case fat::FatType::fat12:
+        return (cluster & 1) ? (v >> 4) & 0xFFF : v & 0xFFF;
+    case fat::FatType::fat16:
+        return v & 0xFFFF;
+    case fat::FatType::fat32:
+        break;
     }
     return v & 0x0FFFFFFF;
 }
@@ -216,18 +222,17 @@ TEST_P(FatChain, DamagedDirectoryChainFailsTheSearch)
     EXPECT_EQ(damaged.find_first(first, all_names(), 0x16, &s, &e).kind(), Kind::damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FatChain,
-    ::testing::ValuesIn(std::vector<ChainRow>{
-        {"Fat12LoopBackToStart", "-F 12 -s 1", "1440", kLoop},
-        {"Fat16LoopBackToStart", "-F 16 -s 1", "8192", kLoop},
-        {"Fat32LoopBackToStart", "-F 32 -s 1", "34000", kLoop},
-        {"Fat16LinkToFreeCluster", "-F 16 -s 1", "8192", 0},
-        {"Fat16LinkToReservedCluster1", "-F 16 -s 1", "8192", 1},
-        {"Fat16LinkPastLastCluster", "-F 16 -s 1", "8192", 0xFFF0},
-        {"Fat32LinkPastLastCluster", "-F 32 -s 1", "34000", 0x0FFFFFF0},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FatChain,
+                         ::testing::ValuesIn(std::vector<ChainRow>{
+                             {"Fat12LoopBackToStart", "-F 12 -s 1", "1440", kLoop},
+                             {"Fat16LoopBackToStart", "-F 16 -s 1", "8192", kLoop},
+                             {"Fat32LoopBackToStart", "-F 32 -s 1", "34000", kLoop},
+                             {"Fat16LinkToFreeCluster", "-F 16 -s 1", "8192", 0},
+                             {"Fat16LinkToReservedCluster1", "-F 16 -s 1", "8192", 1},
+                             {"Fat16LinkPastLastCluster", "-F 16 -s 1", "8192", 0xFFF0},
+                             {"Fat32LinkPastLastCluster", "-F 32 -s 1", "34000", 0x0FFFFFF0},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FatDamage, EntryWithClusterOutOfRangeIsNoDirectory)
 {
@@ -284,25 +289,25 @@ TEST_P(FatBootSector, InvalidBootSectorIsUnknownMedia)
     EXPECT_EQ(s.area(), fat::Area::dos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FatBootSector,
-    ::testing::ValuesIn(std::vector<BootRow>{
-        {"SectorSizeZero", {{11, {0, 0}}}},
-        {"SectorSizeNotPowerOfTwo", {{11, {0x80, 0x01}}}},
-        {"SectorSizeAbove4096", {{11, {0x00, 0x20}}}},
-        {"SectorSizeBelow512", {{11, {0x00, 0x01}}}},
-        {"ClusterSizeNotPowerOfTwo", {{13, {3}}}},
-        {"ClusterSizeZero", {{13, {0}}}},
-        {"NoReservedSectors", {{14, {0, 0}}}},
-        {"NoFats", {{16, {0}}}},
-        {"Fat16WithoutRootEntries", {{17, {0, 0}}}},
-        {"NoTotalSectors", {{19, {0, 0}}, {32, {0, 0, 0, 0}}}},
-        {"TotalSmallerThanItsFatsAndRoot", {{19, {40, 0}}, {32, {0, 0, 0, 0}}}},
-        {"MediaByteUnknown", {{21, {0x12}}}},
-        {"FatTooSmallForItsClusters", {{22, {1, 0}}}},
-        {"AllZero", {{0, std::vector<uint8_t>(512, 0)}}},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FatBootSector,
+                         ::testing::ValuesIn(std::vector<BootRow>{
+                             {"SectorSizeZero", {{11, {0, 0}}}},
+                             {"SectorSizeNotPowerOfTwo", {{11, {0x80, 0x01}}}},
+                             {"SectorSizeAbove4096", {{11, {0x00, 0x20}}}},
+                             {"SectorSizeBelow512", {{11, {0x00, 0x01}}}},
+                             {"ClusterSizeNotPowerOfTwo", {{13, {3}}}},
+                             {"ClusterSizeZero", {{13, {0}}}},
+                             {"NoReservedSectors", {{14, {0, 0}}}},
+                             {"NoFats", {{16, {0}}}},
+                             {"Fat16WithoutRootEntries", {{17, {0, 0}}}},
+                             {"NoTotalSectors", {{19, {0, 0}}, {32, {0, 0, 0, 0}}}},
+                             {"TotalSmallerThanItsFatsAndRoot",
+                              {{19, {40, 0}}, {32, {0, 0, 0, 0}}}},
+                             {"MediaByteUnknown", {{21, {0x12}}}},
+                             {"FatTooSmallForItsClusters", {{22, {1, 0}}}},
+                             {"AllZero", {{0, std::vector<uint8_t>(512, 0)}}},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PartRow {
     const char* name;

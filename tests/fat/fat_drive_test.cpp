@@ -2,7 +2,6 @@
 // tree as find first / find next and chdir walk it, the catalog's date
 // from its entry, and device errors at the hook.
 #include <gtest/gtest.h>
-
 #include <string.h>
 #include <sys/stat.h>
 
@@ -50,7 +49,8 @@ void walk(const std::string& path, Listing* out)
     std::vector<Listed>& here = (*out)[key];
     std::vector<std::string> subdirs;
     dos::ffblk rec;
-    for (int16_t done = dos::findfirst("*.*", &rec, dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC);
+    for (int16_t done =
+             dos::findfirst("*.*", &rec, dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC);
          done == 0; done = dos::findnext(&rec)) {
         bool is_dir = rec.ff_attrib & dos::FA_DIREC;
         here.push_back(Listed{rec.ff_name, is_dir, is_dir ? 0 : rec.ff_fsize, rec.ff_attrib});
@@ -133,12 +133,12 @@ TEST(FatDriveDirs, CurrentDirectoryLivesInTheImage)
     EXPECT_EQ(cwd(), "D:\\SUB\\DEEP");
     ASSERT_EQ(dos::chdir(".."), 0);
     EXPECT_EQ(cwd(), "D:\\SUB");
-    EXPECT_EQ(dos::chdir("G.DAT"), -1);       // a file, hidden at that
+    EXPECT_EQ(dos::chdir("G.DAT"), -1);  // a file, hidden at that
     EXPECT_EQ(dos::chdir("NOWHERE"), -1);
     EXPECT_EQ(cwd(), "D:\\SUB");
-    ASSERT_EQ(dos::chdir("\\HIDDIR"), 0);     // hidden directories can be entered
+    ASSERT_EQ(dos::chdir("\\HIDDIR"), 0);  // hidden directories can be entered
     ASSERT_EQ(dos::chdir("\\"), 0);
-    EXPECT_EQ(dos::chdir(".."), -1);          // the root has no parent
+    EXPECT_EQ(dos::chdir(".."), -1);  // the root has no parent
     EXPECT_EQ(dos::getcurdir(kDriveD + 1, dir), 0);
     EXPECT_STREQ(dir, "");
 }

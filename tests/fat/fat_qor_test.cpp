@@ -27,11 +27,11 @@ QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string&
     std::string keys = tmp.file("keys");
     std::ofstream(keys) << std::string(200, 'x');
     QorRun r{0, ""};
-    r.status = run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
-                       " && ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" +
-                       sh_quote("C=" + c + ";D=" + d_spec) + " " + sh_quote(QOR_BINARY) + " " +
-                       args + " < " + sh_quote(keys),
-                   &r.out);
+    r.status = run(
+        "mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
+            " && ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) +
+            " " + sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
+        &r.out);
     return r;
 }
 
@@ -141,7 +141,8 @@ TEST(FatQorRun, LoopingDirectoryIsPassedOver)
     std::vector<uint8_t> next = read_bytes(img.file, fat + 2 * first, 2);
     uint32_t second = next[0] | next[1] << 8;
     ASSERT_GT(second, first);  // a chain of more than one cluster
-    patch(img.file, fat + 2 * second, {static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8)});
+    patch(img.file, fat + 2 * second,
+          {static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8)});
 
     QorRun r = run_qor(tmp, img.file, "/D");
     ASSERT_EQ(r.status, 0) << r.out;

@@ -1,8 +1,7 @@
 // The FAT reader on images made by mkfs.fat and filled by mtools: what it
 // lists against what mtools lists, and how it meets damaged images.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -125,20 +124,19 @@ TEST_P(FatTemplate, PadsAndExpandsAsDos)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(t), fat::kNameBytes), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FatTemplate,
-    ::testing::ValuesIn(std::vector<TemplateRow>{
-        {"StarDotStarIsElevenQuestionMarks", "*.*", "???????????"},
-        {"BareStarMatchesOnlyNamesWithoutExtension", "*", "????????   "},
-        {"StarFillsOnlyItsOwnField", "AB*.T*", "AB??????T??"},
-        {"LowerCaseIsUpperCased", "pcbackup.log", "PCBACKUPLOG"},
-        {"ShortNameIsSpacePadded", "A.B", "A       B  "},
-        {"OverlongPartsAreCut", "LONGFILENAME.TEXT", "LONGFILETEX"},
-        {"QuestionMarkStaysInPlace", "F?LE.?", "F?LE    ?  "},
-        {"DotIsItsOwnName", ".", ".          "},
-        {"DotDotIsItsOwnName", "..", "..         "},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FatTemplate,
+                         ::testing::ValuesIn(std::vector<TemplateRow>{
+                             {"StarDotStarIsElevenQuestionMarks", "*.*", "???????????"},
+                             {"BareStarMatchesOnlyNamesWithoutExtension", "*", "????????   "},
+                             {"StarFillsOnlyItsOwnField", "AB*.T*", "AB??????T??"},
+                             {"LowerCaseIsUpperCased", "pcbackup.log", "PCBACKUPLOG"},
+                             {"ShortNameIsSpacePadded", "A.B", "A       B  "},
+                             {"OverlongPartsAreCut", "LONGFILENAME.TEXT", "LONGFILETEX"},
+                             {"QuestionMarkStaysInPlace", "F?LE.?", "F?LE    ?  "},
+                             {"DotIsItsOwnName", ".", ".          "},
+                             {"DotDotIsItsOwnName", "..", "..         "},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FatTemplate, QuestionMarkMatchesPadding)
 {
@@ -169,23 +167,22 @@ TEST_P(FatAttr, FollowsDosSearchRule)
     EXPECT_EQ(fat::attr_matches(GetParam().search, GetParam().found), GetParam().matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FatAttr,
-    ::testing::ValuesIn(std::vector<AttrRow>{
-        {"NormalFileAlwaysMatches", 0x00, 0x00, true},
-        {"ReadOnlyAndArchiveNeverRestrict", 0x00, 0x21, true},
-        {"HiddenNeedsHiddenBit", 0x00, 0x02, false},
-        {"HiddenWithHiddenBit", 0x02, 0x22, true},
-        {"SystemNeedsSystemBit", 0x10, 0x04, false},
-        {"DirectoryNeedsDirectoryBit", 0x00, 0x10, false},
-        {"DirectoryWithDirectoryBit", 0x10, 0x10, true},
-        {"HiddenDirectoryNeedsBothBits", 0x10, 0x12, false},
-        {"LabelNotReturnedUnlessAsked", 0x16, 0x08, false},
-        {"LabelWhenAsked", 0x08, 0x28, true},
-        {"LabelOnlySearchSkipsFiles", 0x08, 0x20, false},
-        {"LabelWithOtherBitsAlsoGivesFiles", 0x18, 0x10, true},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FatAttr,
+                         ::testing::ValuesIn(std::vector<AttrRow>{
+                             {"NormalFileAlwaysMatches", 0x00, 0x00, true},
+                             {"ReadOnlyAndArchiveNeverRestrict", 0x00, 0x21, true},
+                             {"HiddenNeedsHiddenBit", 0x00, 0x02, false},
+                             {"HiddenWithHiddenBit", 0x02, 0x22, true},
+                             {"SystemNeedsSystemBit", 0x10, 0x04, false},
+                             {"DirectoryNeedsDirectoryBit", 0x00, 0x10, false},
+                             {"DirectoryWithDirectoryBit", 0x10, 0x10, true},
+                             {"HiddenDirectoryNeedsBothBits", 0x10, 0x12, false},
+                             {"LabelNotReturnedUnlessAsked", 0x16, 0x08, false},
+                             {"LabelWhenAsked", 0x08, 0x28, true},
+                             {"LabelOnlySearchSkipsFiles", 0x08, 0x20, false},
+                             {"LabelWithOtherBitsAlsoGivesFiles", 0x18, 0x10, true},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -235,11 +232,16 @@ TEST(FatVolume, LeadByte05StandsForE5)
     fat::Volume vol;
     ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
     uint8_t t[fat::kNameBytes];
-    ASSERT_TRUE(fat::make_template("\xE5" "ANJI.TXT", t));
+    ASSERT_TRUE(
+        fat::make_template("\xE5"
+                           "ANJI.TXT",
+                           t));
     fat::Search s;
     fat::Entry e;
     ASSERT_TRUE(vol.find_first(vol.root(), t, 0, &s, &e).is_ok());
-    EXPECT_STREQ(e.name, "\xE5" "ANJI.TXT");
+    EXPECT_STREQ(e.name,
+                 "\xE5"
+                 "ANJI.TXT");
 }
 
 // Searches kept only in their 21 bytes go on where they were, whatever

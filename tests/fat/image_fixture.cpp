@@ -117,7 +117,8 @@ std::string mattrib_letters(const std::string& image, const std::string& dos_pat
         throw std::runtime_error("mattrib failed on " + dos_path);
     // mattrib -X writes the letters, then (for files) a blank and the path.
     std::string letters;
-    for (size_t i = out.find_first_not_of("\n"); i < out.size() && out[i] >= 'A' && out[i] <= 'Z'; i++)
+    for (size_t i = out.find_first_not_of("\n"); i < out.size() && out[i] >= 'A' && out[i] <= 'Z';
+         i++)
         letters += out[i];
     std::sort(letters.begin(), letters.end());
     return letters;
@@ -185,11 +186,16 @@ Listing mdir_tree(const std::string& mtools_image)
 std::string letters(uint8_t attr)
 {
     std::string s;
-    if (attr & fat::kAttrArchive) s += 'A';
-    if (attr & fat::kAttrDirectory) s += 'D';
-    if (attr & fat::kAttrHidden) s += 'H';
-    if (attr & fat::kAttrReadOnly) s += 'R';
-    if (attr & fat::kAttrSystem) s += 'S';
+    if (attr & fat::kAttrArchive)
+        s += 'A';
+    if (attr & fat::kAttrDirectory)
+        s += 'D';
+    if (attr & fat::kAttrHidden)
+        s += 'H';
+    if (attr & fat::kAttrReadOnly)
+        s += 'R';
+    if (attr & fat::kAttrSystem)
+        s += 'S';
     return s;
 }
 

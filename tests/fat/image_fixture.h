@@ -36,7 +36,7 @@ struct MdirEntry {
     std::string dir;   // "::/SUB/DEEP"
     std::string name;  // "NAME.EXT" as DOS shows it
     bool is_dir;
-    uint32_t size;     // 0 for directories
+    uint32_t size;  // 0 for directories
 };
 // mtools' view of an image (IMG or IMG@@OFFSET), every directory's entries
 // in the order mdir lists them.
@@ -85,10 +85,10 @@ void put(const TempDir& tmp, const Image& img, const std::string& dos_path,
 void mtools(const Image& img, const std::string& command_and_args);
 
 // The tree every listing test uses: subdirectories two deep, an empty
-// one, a hidden one and one with the archive bit, long names, every attribute set and cleared, a deleted
-// file, a directory that spans several clusters, a file with a known date.
-// A large file comes first so that on a FAT12 floppy the big directory's
-// chain starts at cluster 341, whose FAT entry straddles two sectors.
+// one, a hidden one and one with the archive bit, long names, every attribute set and cleared, a
+// deleted file, a directory that spans several clusters, a file with a known date. A large file
+// comes first so that on a FAT12 floppy the big directory's chain starts at cluster 341, whose FAT
+// entry straddles two sectors.
 void fill_tree(const TempDir& tmp, const Image& img);
 
 // A listing: every directory ("::/", "::/SUB") with its entries in order.

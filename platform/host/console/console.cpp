@@ -10,18 +10,21 @@
 
 namespace console {
 
-void clrscr() {
+void clrscr()
+{
     host::screen().clear();
     host::output_done();
 }
 
-void gotoxy(int16_t x, int16_t y) {
+void gotoxy(int16_t x, int16_t y)
+{
     host::screen().move_to(x, y);
 }
 
 // Formatted by the C library, then written byte by byte: the length comes
 // from the formatter, so a %c of 0 is a character like any other.
-int16_t cprintf(const char* format, ...) {
+int16_t cprintf(const char* format, ...)
+{
     char small[256];
     va_list args;
     va_start(args, format);
@@ -46,21 +49,25 @@ int16_t cprintf(const char* format, ...) {
     return static_cast<int16_t>(n > INT16_MAX ? INT16_MAX : n);
 }
 
-void highvideo() {
+void highvideo()
+{
     host::Screen& screen = host::screen();
     screen.set_attr(static_cast<uint8_t>(screen.attr() | 0x08));
 }
 
-void normvideo() {
+void normvideo()
+{
     host::Screen& screen = host::screen();
     screen.set_attr(screen.normal_attr());
 }
 
-int16_t getch() {
+int16_t getch()
+{
     return host::next_key();
 }
 
-int16_t getche() {
+int16_t getche()
+{
     uint8_t code = host::next_key();
     host::screen().put(code);
     host::output_done();

@@ -53,7 +53,8 @@ constexpr uint16_t kGlyphs[256] = {
 // any code point below 0x10000.
 struct Utf8Table {
     char text[256][5];
-    Utf8Table() {
+    Utf8Table()
+    {
         for (int b = 0; b < 256; ++b) {
             uint32_t cp = kGlyphs[b];
             char* p = text[b];
@@ -74,12 +75,14 @@ struct Utf8Table {
 
 }  // namespace
 
-const char* cp437_glyph(uint8_t b) {
+const char* cp437_glyph(uint8_t b)
+{
     static const Utf8Table table;
     return table.text[b];
 }
 
-int cp437_from_unicode(uint32_t cp) {
+int cp437_from_unicode(uint32_t cp)
+{
     for (int b = 0x80; b < 0x100; ++b) {
         if (kGlyphs[b] == cp) {
             return b;

@@ -30,16 +30,20 @@ constexpr uint8_t kF11 = 133;
 constexpr uint8_t kF12 = 134;
 
 // The decoder's four kinds of answer.
-DecodedKey plain(size_t used, uint8_t code) {
+DecodedKey plain(size_t used, uint8_t code)
+{
     return {used, 1, {code, 0}};
 }
-DecodedKey extended(size_t used, uint8_t scan) {
+DecodedKey extended(size_t used, uint8_t scan)
+{
     return {used, 2, {0, scan}};
 }
-DecodedKey swallowed(size_t used) {
+DecodedKey swallowed(size_t used)
+{
     return {used, 0, {0, 0}};
 }
-DecodedKey need_more() {
+DecodedKey need_more()
+{
     return {0, 0, {0, 0}};
 }
 
@@ -66,7 +70,8 @@ constexpr KeyName kNumberKeys[] = {
 
 // Scan code of a key in a table, 0 for a key the PC has not.
 template <size_t N>
-uint8_t lookup(const KeyName (&table)[N], int name) {
+uint8_t lookup(const KeyName (&table)[N], int name)
+{
     for (const KeyName& k : table) {
         if (k.name == name) {
             return k.scan;
@@ -76,7 +81,8 @@ uint8_t lookup(const KeyName (&table)[N], int name) {
 }
 
 // ESC [ then parameter bytes, intermediate bytes and one final byte.
-DecodedKey decode_csi(const uint8_t* b, size_t len, bool settled) {
+DecodedKey decode_csi(const uint8_t* b, size_t len, bool settled)
+{
     if (len >= 3 && b[2] == '[') {
         // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
         if (len < 4) {
@@ -115,7 +121,8 @@ DecodedKey decode_csi(const uint8_t* b, size_t len, bool settled) {
 }
 
 // ESC O x: SS3, the application-mode cursor keys and F1 to F4.
-DecodedKey decode_ss3(const uint8_t* b, size_t len, bool settled) {
+DecodedKey decode_ss3(const uint8_t* b, size_t len, bool settled)
+{
     if (len < 3) {
         return settled ? plain(1, kEsc) : need_more();
     }
@@ -132,7 +139,8 @@ DecodedKey decode_ss3(const uint8_t* b, size_t len, bool settled) {
 // A UTF-8 encoded character from the terminal becomes its code page 437
 // byte, as the PC's keyboard would have typed it; one the code page lacks
 // is no key. A byte that does not start valid UTF-8 is taken as it is.
-DecodedKey decode_utf8(const uint8_t* b, size_t len, bool settled) {
+DecodedKey decode_utf8(const uint8_t* b, size_t len, bool settled)
+{
     size_t n = b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : 2;
     uint32_t cp = b[0] & (0x7F >> n);
     for (size_t i = 1; i < n; ++i) {
@@ -150,7 +158,8 @@ DecodedKey decode_utf8(const uint8_t* b, size_t len, bool settled) {
 
 }  // namespace
 
-DecodedKey decode_key(const uint8_t* b, size_t len, bool settled) {
+DecodedKey decode_key(const uint8_t* b, size_t len, bool settled)
+{
     if (b[0] == kEsc) {
         if (len < 2) {
             return settled ? plain(1, kEsc) : need_more();

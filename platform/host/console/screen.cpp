@@ -12,9 +12,12 @@ Screen::Screen(int16_t cols, int16_t rows, uint8_t normal_attr)
       rows_(rows),
       cells_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr}),
       attr_(normal_attr),
-      normal_(normal_attr) {}
+      normal_(normal_attr)
+{
+}
 
-int16_t Screen::last_used_row() const {
+int16_t Screen::last_used_row() const
+{
     for (int16_t y = rows_; y >= 1; --y) {
         const Cell* r = row(y);
         if (std::any_of(r, r + cols_, [](const Cell& c) { return !is_blank(c.ch); })) {
@@ -24,7 +27,8 @@ int16_t Screen::last_used_row() const {
     return 0;
 }
 
-void Screen::clear() {
+void Screen::clear()
+{
     if (watcher_ != nullptr) {
         watcher_->on_clear(*this);
     }
@@ -34,7 +38,8 @@ void Screen::clear() {
 }
 
 // A position off the screen is no error; the cursor simply stays.
-void Screen::move_to(int16_t x, int16_t y) {
+void Screen::move_to(int16_t x, int16_t y)
+{
     if (x < 1 || x > cols_ || y < 1 || y > rows_) {
         return;
     }
@@ -45,29 +50,30 @@ void Screen::move_to(int16_t x, int16_t y) {
 // Writes one byte at the cursor: four control bytes move the cursor or
 // ring, every other byte is a character. The cursor never rests past the
 // last column or below the last row: it wraps and scrolls at once.
-void Screen::put(uint8_t b) {
+void Screen::put(uint8_t b)
+{
     switch (b) {
-        case '\r':
-            x_ = 1;
-            break;
-        case '\n':
-            ++y_;
-            break;
-        case '\a':
-            ++bells_;
-            if (watcher_ != nullptr) {
-                watcher_->on_bell();
-            }
-            break;
-        case '\b':
-            if (x_ > 1) {
-                --x_;
-            }
-            break;
-        default:
-            cells_[index(x_, y_)] = Cell{b, attr_};
-            ++x_;
-            break;
+    case '\r':
+        x_ = 1;
+        break;
+    case '\n':
+        ++y_;
+        break;
+    case '\a':
+        ++bells_;
+        if (watcher_ != nullptr) {
+            watcher_->on_bell();
+        }
+        break;
+    case '\b':
+        if (x_ > 1) {
+            --x_;
+        }
+        break;
+    default:
+        cells_[index(x_, y_)] = Cell{b, attr_};
+        ++x_;
+        break;
     }
     if (x_ > cols_) {
         x_ = 1;
@@ -79,13 +85,15 @@ void Screen::put(uint8_t b) {
     }
 }
 
-static bool is_control(uint8_t b) {
+static bool is_control(uint8_t b)
+{
     return b == '\r' || b == '\n' || b == '\a' || b == '\b';
 }
 
 // As put() for each byte; a run of characters within one row goes in at
 // once, since each moves the cursor one column and nothing else.
-void Screen::write(const char* bytes, size_t n) {
+void Screen::write(const char* bytes, size_t n)
+{
     size_t i = 0;
     while (i < n) {
         auto b = static_cast<uint8_t>(bytes[i]);
@@ -106,13 +114,15 @@ void Screen::write(const char* bytes, size_t n) {
             }
             x_ = static_cast<int16_t>(x_ + run - 1);
         }
-        put(static_cast<uint8_t>(bytes[i + run - 1]));  // the last one wraps and scrolls as put does
+        put(static_cast<uint8_t>(
+            bytes[i + run - 1]));  // the last one wraps and scrolls as put does
         i += run;
     }
 }
 
 // The top row leaves; the new bottom row is blank in the current attribute.
-void Screen::scroll_up() {
+void Screen::scroll_up()
+{
     if (watcher_ != nullptr) {
         watcher_->on_scroll(*this, row(1));
     }
@@ -121,7 +131,8 @@ void Screen::scroll_up() {
 }
 
 // Blanks `count` rows from row `first` + 1 in the current attribute.
-void Screen::blank_rows(int16_t first, int16_t count) {
+void Screen::blank_rows(int16_t first, int16_t count)
+{
     Cell* row = cells_.data() + static_cast<size_t>(first) * static_cast<size_t>(cols_);
     for (int16_t x = 0; x < cols_; ++x) {
         row[x] = Cell{0x20, attr_};

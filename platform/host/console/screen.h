@@ -57,7 +57,8 @@ class Screen {
     void write(const char* bytes, size_t n);
 
   private:
-    size_t index(int16_t x, int16_t y) const {
+    size_t index(int16_t x, int16_t y) const
+    {
         return static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) + static_cast<size_t>(x - 1);
     }
     void scroll_up();
@@ -75,7 +76,8 @@ class Screen {
 };
 
 // A blank cell: the console writes 0x20, a %c of 0 leaves 0x00.
-inline bool is_blank(uint8_t ch) {
+inline bool is_blank(uint8_t ch)
+{
     return ch == 0x20 || ch == 0x00;
 }
 

@@ -42,12 +42,14 @@ struct Session {
 
 Session session;
 
-void at_exit() {
+void at_exit()
+{
     shutdown();
 }
 
 // The console meets the real world: measure, choose the mirror, go raw.
-void start_live() {
+void start_live()
+{
     int16_t cols = 80;
     int16_t rows = 25;
     bool to_tty = tty_size(&cols, &rows);
@@ -68,7 +70,8 @@ void start_live() {
 }
 
 // Brings whatever mirrors the screen up to date, in one write.
-void flush() {
+void flush()
+{
     if (session.mirror) {
         write_all(STDOUT_FILENO, session.mirror->update(*session.screen));
         tty_set_farewell(session.mirror->restore());
@@ -80,7 +83,8 @@ void flush() {
 
 // Reads what standard input has, waiting at most timeout_ms (-1: no
 // limit). False when nothing came: the wait ran out or input ended.
-bool fill(int timeout_ms) {
+bool fill(int timeout_ms)
+{
     if (session.input_ended) {
         return false;
     }
@@ -110,13 +114,15 @@ bool fill(int timeout_ms) {
 }
 
 // A key read that can never be answered ends the run; it is no normal end.
-[[noreturn]] void end_of_input() {
+[[noreturn]] void end_of_input()
+{
     shutdown();
     fprintf(stderr, "%s: end of input while waiting for a key\n", program_invocation_short_name);
     exit(1);
 }
 
-uint8_t take_byte() {
+uint8_t take_byte()
+{
     uint8_t b = static_cast<uint8_t>(session.input[0]);
     session.input.erase(0, 1);
     return b;
@@ -124,7 +130,8 @@ uint8_t take_byte() {
 
 // A key from a terminal: bytes until they make a whole key, with a short
 // wait to tell the Esc key from the start of a sequence.
-uint8_t tty_key() {
+uint8_t tty_key()
+{
     for (;;) {
         if (session.input.empty() && !fill(-1)) {
             end_of_input();
@@ -150,21 +157,24 @@ uint8_t tty_key() {
 
 }  // namespace
 
-Screen& screen() {
+Screen& screen()
+{
     if (session.mode == Mode::kUnstarted) {
         start_live();
     }
     return *session.screen;
 }
 
-void output_done() {
+void output_done()
+{
     if (session.transcript && session.mode == Mode::kLive &&
         session.transcript->pending() >= kTranscriptChunk) {
         flush();
     }
 }
 
-uint8_t next_key() {
+uint8_t next_key()
+{
     screen();
     if (session.mode == Mode::kScripted) {
         if (session.scripted.empty()) {
@@ -198,7 +208,8 @@ uint8_t next_key() {
     return take_byte();
 }
 
-void shutdown() {
+void shutdown()
+{
     if (session.mode != Mode::kLive) {
         return;
     }
@@ -214,7 +225,8 @@ void shutdown() {
     tty_raw_end();
 }
 
-void start_scripted(int16_t cols, int16_t rows) {
+void start_scripted(int16_t cols, int16_t rows)
+{
     shutdown();
     session.screen.emplace(cols, rows, kNormalAttr);
     session.mirror.reset();
@@ -227,13 +239,15 @@ void start_scripted(int16_t cols, int16_t rows) {
     session.mode = Mode::kScripted;
 }
 
-void push_scripted_keys(const std::string& codes) {
+void push_scripted_keys(const std::string& codes)
+{
     for (char c : codes) {
         session.scripted.push_back(static_cast<uint8_t>(c));
     }
 }
 
-size_t scripted_keys_left() {
+size_t scripted_keys_left()
+{
     return session.scripted.size();
 }
 

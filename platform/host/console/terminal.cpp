@@ -25,21 +25,26 @@ TerminalMirror::TerminalMirror(int16_t cols, int16_t rows, uint8_t normal_attr)
     : cols_(cols),
       rows_(rows),
       normal_(normal_attr),
-      shown_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr}) {}
+      shown_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr})
+{
+}
 
-void TerminalMirror::on_scroll(const Screen&, const Cell*) {
+void TerminalMirror::on_scroll(const Screen&, const Cell*)
+{
     ++scrolls_due_;
 }
 
 // Whatever scrolled before a clear is overwritten by it anyway.
-void TerminalMirror::on_clear(const Screen&) {
+void TerminalMirror::on_clear(const Screen&)
+{
     clear_due_ = true;
     scrolls_due_ = 0;
 }
 
 // The pen for an attribute: the normal attribute is the terminal's own
 // colours, the intensity bit is bold, anything else the 16-colour palette.
-std::string TerminalMirror::sgr(uint8_t attr) const {
+std::string TerminalMirror::sgr(uint8_t attr) const
+{
     std::string s = "\x1b[0";
     if ((attr & 0x08) != 0) {
         s += ";1";
@@ -57,7 +62,8 @@ std::string TerminalMirror::sgr(uint8_t attr) const {
     return s;
 }
 
-void TerminalMirror::move(std::string& out, int16_t x, int16_t y) {
+void TerminalMirror::move(std::string& out, int16_t x, int16_t y)
+{
     if (x == cur_x_ && y == cur_y_) {
         return;
     }
@@ -70,7 +76,8 @@ void TerminalMirror::move(std::string& out, int16_t x, int16_t y) {
 
 // Scrolls are played on the terminal too, so that the rows that leave the
 // top go to its scrollback; then every cell that differs is painted.
-std::string TerminalMirror::update(const Screen& screen) {
+std::string TerminalMirror::update(const Screen& screen)
+{
     std::string out;
     if (!started_) {
         out += kAutowrapOff;
@@ -140,7 +147,8 @@ std::string TerminalMirror::update(const Screen& screen) {
 }
 
 // Last row the terminal shows anything on, 0 when it is blank.
-int16_t TerminalMirror::last_shown_row() const {
+int16_t TerminalMirror::last_shown_row() const
+{
     for (int16_t y = rows_; y >= 1; --y) {
         const Cell* r = &shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_)];
         if (std::any_of(r, r + cols_, [](const Cell& c) { return !is_blank(c.ch); })) {
@@ -152,7 +160,8 @@ int16_t TerminalMirror::last_shown_row() const {
 
 // Whether a cell that differs from the terminal lies within the few cells
 // after column x of row y.
-bool TerminalMirror::change_ahead(const Screen& screen, int16_t x, int16_t y) const {
+bool TerminalMirror::change_ahead(const Screen& screen, int16_t x, int16_t y) const
+{
     constexpr int16_t kLookahead = 4;  // a cursor move costs about six bytes
     for (int16_t ahead = static_cast<int16_t>(x + 1); ahead <= cols_ && ahead <= x + kLookahead;
          ++ahead) {
@@ -167,7 +176,8 @@ bool TerminalMirror::change_ahead(const Screen& screen, int16_t x, int16_t y) co
 
 // Column 1 of the row below the last one in use, so that a shell prompt
 // after the run does not overwrite the page.
-std::string TerminalMirror::after_text() const {
+std::string TerminalMirror::after_text() const
+{
     int16_t last = last_shown_row();
     char seq[32];
     if (last < rows_) {
@@ -178,13 +188,15 @@ std::string TerminalMirror::after_text() const {
     return seq;
 }
 
-std::string TerminalMirror::finish(const Screen& screen) {
+std::string TerminalMirror::finish(const Screen& screen)
+{
     std::string out = update(screen);
     out += restore();
     return out;
 }
 
-std::string TerminalMirror::restore() const {
+std::string TerminalMirror::restore() const
+{
     if (!started_) {
         return "";
     }

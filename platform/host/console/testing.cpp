@@ -5,19 +5,23 @@
 
 namespace console::testing {
 
-void reset(int16_t cols, int16_t rows) {
+void reset(int16_t cols, int16_t rows)
+{
     host::start_scripted(cols, rows);
 }
 
-void push_keys(const std::string& codes) {
+void push_keys(const std::string& codes)
+{
     host::push_scripted_keys(codes);
 }
 
-size_t keys_left() {
+size_t keys_left()
+{
     return host::scripted_keys_left();
 }
 
-std::string row(int16_t y) {
+std::string row(int16_t y)
+{
     const host::Screen& screen = host::screen();
     if (y < 1 || y > screen.rows()) {
         return "";
@@ -29,7 +33,8 @@ std::string row(int16_t y) {
     return text;
 }
 
-std::string row_trimmed(int16_t y) {
+std::string row_trimmed(int16_t y)
+{
     std::string text = row(y);
     while (!text.empty() && host::is_blank(static_cast<uint8_t>(text.back()))) {
         text.pop_back();
@@ -37,7 +42,8 @@ std::string row_trimmed(int16_t y) {
     return text;
 }
 
-uint8_t attr_at(int16_t x, int16_t y) {
+uint8_t attr_at(int16_t x, int16_t y)
+{
     const host::Screen& screen = host::screen();
     if (x < 1 || x > screen.cols() || y < 1 || y > screen.rows()) {
         return 0;
@@ -45,16 +51,20 @@ uint8_t attr_at(int16_t x, int16_t y) {
     return screen.at(x, y).attr;
 }
 
-uint8_t current_attr() {
+uint8_t current_attr()
+{
     return host::screen().attr();
 }
-int16_t cursor_x() {
+int16_t cursor_x()
+{
     return host::screen().x();
 }
-int16_t cursor_y() {
+int16_t cursor_y()
+{
     return host::screen().y();
 }
-int bells() {
+int bells()
+{
     return host::screen().bells();
 }
 

@@ -5,13 +5,15 @@
 
 namespace console::host {
 
-void Transcript::on_scroll(const Screen& screen, const Cell* cells) {
+void Transcript::on_scroll(const Screen& screen, const Cell* cells)
+{
     line(cells, screen.cols());
 }
 
 // A clear ends the page; the separator waits until the next page has a
 // line, so a run never ends in one and a clear of a blank screen adds none.
-void Transcript::on_clear(const Screen& screen) {
+void Transcript::on_clear(const Screen& screen)
+{
     page(screen);
     if (page_has_lines_) {
         separator_due_ = true;
@@ -19,11 +21,13 @@ void Transcript::on_clear(const Screen& screen) {
     }
 }
 
-void Transcript::finish(const Screen& screen) {
+void Transcript::finish(const Screen& screen)
+{
     page(screen);
 }
 
-std::string Transcript::take() {
+std::string Transcript::take()
+{
     std::string text;
     text.swap(out_);
     return text;
@@ -31,7 +35,8 @@ std::string Transcript::take() {
 
 // One row as a line: glyphs in UTF-8, both kinds of blank as spaces,
 // trailing blanks dropped.
-void Transcript::line(const Cell* cells, int16_t cols) {
+void Transcript::line(const Cell* cells, int16_t cols)
+{
     if (separator_due_) {
         out_ += "\f\n";
         separator_due_ = false;
@@ -62,7 +67,8 @@ void Transcript::line(const Cell* cells, int16_t cols) {
     page_has_lines_ = true;
 }
 
-void Transcript::page(const Screen& screen) {
+void Transcript::page(const Screen& screen)
+{
     int16_t last = screen.last_used_row();
     for (int16_t y = 1; y <= last; ++y) {
         line(screen.row(y), screen.cols());

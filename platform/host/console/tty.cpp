@@ -24,7 +24,8 @@ volatile sig_atomic_t farewell_len = 0;  // 0 while farewell is rewritten
 // still raw.
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT, SIGPIPE};
 
-void on_fatal_signal(int sig) {
+void on_fatal_signal(int sig)
+{
     int saved_errno = errno;
     if (raw_active) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
@@ -42,7 +43,8 @@ void on_fatal_signal(int sig) {
 
 }  // namespace
 
-bool tty_size(int16_t* cols, int16_t* rows) {
+bool tty_size(int16_t* cols, int16_t* rows)
+{
     struct winsize ws;
     if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 ||
         ws.ws_row == 0) {
@@ -53,7 +55,8 @@ bool tty_size(int16_t* cols, int16_t* rows) {
     return true;
 }
 
-bool tty_raw_begin() {
+bool tty_raw_begin()
+{
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_termios) != 0) {
         return false;
     }
@@ -74,14 +77,16 @@ bool tty_raw_begin() {
     return true;
 }
 
-void tty_raw_end() {
+void tty_raw_end()
+{
     if (raw_active) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);  // nothing more to do if it fails
         raw_active = 0;
     }
 }
 
-void tty_set_farewell(const std::string& bytes) {
+void tty_set_farewell(const std::string& bytes)
+{
     farewell_len = 0;
     size_t len = std::min(bytes.size(), sizeof farewell);
     memcpy(farewell, bytes.data(), len);
@@ -89,7 +94,8 @@ void tty_set_farewell(const std::string& bytes) {
 }
 
 // A signal that the run was started with ignored (nohup) stays ignored.
-void tty_catch_signals() {
+void tty_catch_signals()
+{
     for (int sig : kFatalSignals) {
         struct sigaction old;
         if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
@@ -104,7 +110,8 @@ void tty_catch_signals() {
     }
 }
 
-void write_all(int fd, const std::string& bytes) {
+void write_all(int fd, const std::string& bytes)
+{
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);

@@ -12,12 +12,14 @@ namespace dos::host {
 static bool date_fixed = false;  // set_today in force
 static date fixed_date;
 
-void clear_fixed_date() {
+void clear_fixed_date()
+{
     date_fixed = false;
 }
 
 // Weekday of a Gregorian date, 0 = Sunday (Sakamoto's method).
-static int weekday_of(int year, int month, int day) {
+static int weekday_of(int year, int month, int day)
+{
     static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     if (month < 3) {
         year--;
@@ -25,7 +27,8 @@ static int weekday_of(int year, int month, int day) {
     return (year + year / 4 - year / 100 + year / 400 + offsets[(month + 11) % 12] + day) % 7;
 }
 
-static void today(date* d, int* weekday) {
+static void today(date* d, int* weekday)
+{
     if (date_fixed) {
         *d = fixed_date;
     } else {
@@ -43,7 +46,8 @@ static void today(date* d, int* weekday) {
 
 namespace dos {
 
-void getdate(date* datep) {
+void getdate(date* datep)
+{
     host::run();
     int weekday;
     host::today(datep, &weekday);
@@ -51,7 +55,8 @@ void getdate(date* datep) {
 
 // Function 2Ah, get date: AL weekday, CX year, DH month, DL day. Any other
 // function is refused with carry set and AX 1 (invalid function).
-int16_t intdos(REGS* inregs, REGS* outregs) {
+int16_t intdos(REGS* inregs, REGS* outregs)
+{
     host::run();
     REGS regs = *inregs;
     if (regs.h.ah == 0x2A) {
@@ -75,7 +80,8 @@ int16_t intdos(REGS* inregs, REGS* outregs) {
 
 namespace dos::testing {
 
-void set_today(int16_t year, int8_t month, int8_t day) {
+void set_today(int16_t year, int8_t month, int8_t day)
+{
     host::run();
     host::date_fixed = true;
     host::fixed_date = date{year, day, month};

@@ -10,13 +10,15 @@
 
 namespace dos {
 
-int16_t getdisk() {
+int16_t getdisk()
+{
     return host::run().current;
 }
 
 // A number that names no drive changes nothing; the count comes back
 // either way, as DOS's select-disk call gives it.
-int16_t setdisk(int16_t drive) {
+int16_t setdisk(int16_t drive)
+{
     host::Run& r = host::run();
     if (drive >= 0 && drive < r.letters && host::drive_slot(drive)) {
         r.current = drive;
@@ -24,7 +26,8 @@ int16_t setdisk(int16_t drive) {
     return r.letters;
 }
 
-int16_t getcurdir(int16_t drive, char* directory) {
+int16_t getcurdir(int16_t drive, char* directory)
+{
     host::Run& r = host::run();
     host::DriveSlot* slot =
         host::drive_slot(drive == 0 ? r.current : static_cast<int16_t>(drive - 1));
@@ -36,7 +39,8 @@ int16_t getcurdir(int16_t drive, char* directory) {
     return 0;
 }
 
-char* getcwd(char* buf, int16_t buflen) {
+char* getcwd(char* buf, int16_t buflen)
+{
     host::Run& r = host::run();
     host::DriveSlot* slot = host::drive_slot(r.current);
     if (!slot || !buf) {
@@ -56,7 +60,8 @@ char* getcwd(char* buf, int16_t buflen) {
 // Changes the current directory of the path's drive (the current drive
 // stays). The result must fit DOS's 63 characters below the root. "D:"
 // alone names D's current directory and so changes nothing; "" is no path.
-int16_t chdir(const char* path) {
+int16_t chdir(const char* path)
+{
     host::DosPath p;
     if (!path || !*path || !host::split_dos_path(path, &p)) {
         return -1;

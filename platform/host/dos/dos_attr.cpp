@@ -19,12 +19,14 @@ namespace dos::host {
 // a volume label is never a host file.
 constexpr uint8_t kStoredBits = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
 
-static uint32_t le32(const unsigned char* p) {
+static uint32_t le32(const unsigned char* p)
+{
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The text form: "0x" and hex digits, nothing else.
-static bool parse_hex_text(const unsigned char* value, size_t size, uint32_t* attrib) {
+static bool parse_hex_text(const unsigned char* value, size_t size, uint32_t* attrib)
+{
     std::string text(reinterpret_cast<const char*>(value), size);
     if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
         return false;
@@ -39,7 +41,8 @@ static bool parse_hex_text(const unsigned char* value, size_t size, uint32_t* at
     return true;
 }
 
-bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib) {
+bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib)
+{
     const unsigned char* nul = static_cast<const unsigned char*>(memchr(value, 0, size));
     size_t text_size = nul ? static_cast<size_t>(nul - value) : size;
     size_t version_off =
@@ -71,7 +74,8 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib) 
 
 // The attribute byte of a file on a vfat or msdos mount, asked of the
 // file system; false when it does not answer.
-static bool fat_attributes(const std::string& path, uint32_t* attrib) {
+static bool fat_attributes(const std::string& path, uint32_t* attrib)
+{
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return false;
@@ -81,14 +85,16 @@ static bool fat_attributes(const std::string& path, uint32_t* attrib) {
     return ok;
 }
 
-static bool xattr_attributes(const std::string& path, uint32_t* attrib) {
+static bool xattr_attributes(const std::string& path, uint32_t* attrib)
+{
     unsigned char value[256];
     ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
     return n > 0 && parse_dosattrib(value, static_cast<size_t>(n), attrib);
 }
 
 uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
-                        AttribSource source) {
+                        AttribSource source)
+{
     uint8_t dir_bit = S_ISDIR(mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
     bool found = source == AttribSource::fat_ioctl ? fat_attributes(path, &stored)

@@ -6,11 +6,13 @@
 
 namespace dos::host {
 
-static bool is_separator(char c) {
+static bool is_separator(char c)
+{
     return c == '\\' || c == '/';
 }
 
-bool split_dos_path(const char* path, DosPath* out) {
+bool split_dos_path(const char* path, DosPath* out)
+{
     *out = DosPath{};
     Run& r = run();
     out->drive = r.current;
@@ -46,7 +48,8 @@ bool split_dos_path(const char* path, DosPath* out) {
     return true;
 }
 
-bool resolve_dir(DriveSlot& slot, const DosPath& path, size_t count, DirPath* out) {
+bool resolve_dir(DriveSlot& slot, const DosPath& path, size_t count, DirPath* out)
+{
     DirPath dir = path.absolute ? DirPath{} : slot.cwd;
     for (size_t i = 0; i < count; i++) {
         const std::string& part = path.parts[i];

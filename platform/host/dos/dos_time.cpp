@@ -16,7 +16,8 @@ static thread_local struct {
 
 static void pack_local_time(time_t t, uint16_t* time_word, uint16_t* date_word);
 
-void pack_dos_time(time_t t, uint16_t* time_word, uint16_t* date_word) {
+void pack_dos_time(time_t t, uint16_t* time_word, uint16_t* date_word)
+{
     if (!last.valid || last.t != t) {
         pack_local_time(t, &last.time_word, &last.date_word);
         last.t = t;
@@ -26,7 +27,8 @@ void pack_dos_time(time_t t, uint16_t* time_word, uint16_t* date_word) {
     *date_word = last.date_word;
 }
 
-static void pack_local_time(time_t t, uint16_t* time_word, uint16_t* date_word) {
+static void pack_local_time(time_t t, uint16_t* time_word, uint16_t* date_word)
+{
     struct tm tm {};
     bool ok = localtime_r(&t, &tm) != nullptr;
     int year = ok ? tm.tm_year + 1900 : (t < 0 ? 0 : 9999);
@@ -45,7 +47,8 @@ static void pack_local_time(time_t t, uint16_t* time_word, uint16_t* date_word) 
     *date_word = static_cast<uint16_t>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
 }
 
-void to_ftime(time_t t, ftime* out) {
+void to_ftime(time_t t, ftime* out)
+{
     uint16_t time_word, date_word;
     pack_dos_time(t, &time_word, &date_word);
     out->ft_tsec = time_word & 0x1F;

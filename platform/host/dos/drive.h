@@ -71,17 +71,21 @@ class Drive {
 std::unique_ptr<Drive> make_image_drive(const std::string& image);
 
 // Little-endian fields inside ff_reserved.
-inline uint16_t get16(const char* p) {
+inline uint16_t get16(const char* p)
+{
     return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8);
 }
-inline uint32_t get32(const char* p) {
+inline uint32_t get32(const char* p)
+{
     return get16(p) | static_cast<uint32_t>(get16(p + 2)) << 16;
 }
-inline void put16(char* p, uint16_t v) {
+inline void put16(char* p, uint16_t v)
+{
     p[0] = static_cast<char>(v & 0xFF);
     p[1] = static_cast<char>(v >> 8);
 }
-inline void put32(char* p, uint32_t v) {
+inline void put32(char* p, uint32_t v)
+{
     put16(p, static_cast<uint16_t>(v & 0xFFFF));
     put16(p + 2, static_cast<uint16_t>(v >> 16));
 }

@@ -6,7 +6,8 @@
 
 namespace dos::host {
 
-bool parse_drive_map(const char* text, std::vector<MapEntry>* out, std::string* error) {
+bool parse_drive_map(const char* text, std::vector<MapEntry>* out, std::string* error)
+{
     out->clear();
     std::string_view map = text && *text ? text : "C=/";
     bool seen[26] = {};

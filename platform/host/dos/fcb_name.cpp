@@ -9,7 +9,8 @@
 namespace dos::host {
 
 // Fills one field (8 or 3 bytes) from `part`; false for a byte DOS refuses.
-static bool fill_field(std::string_view part, bool wild, char* field, size_t width) {
+static bool fill_field(std::string_view part, bool wild, char* field, size_t width)
+{
     size_t n = 0;
     for (char ch : part) {
         unsigned char c = static_cast<unsigned char>(ch);
@@ -29,7 +30,8 @@ static bool fill_field(std::string_view part, bool wild, char* field, size_t wid
     return true;
 }
 
-bool parse_name11(std::string_view component, bool wild, char out[11]) {
+bool parse_name11(std::string_view component, bool wild, char out[11])
+{
     memset(out, ' ', 11);
     if (component == "." || component == "..") {
         memcpy(out, component.data(), component.size());
@@ -44,7 +46,8 @@ bool parse_name11(std::string_view component, bool wild, char out[11]) {
     return fill_field(base, wild, out, 8) && fill_field(ext, wild, out + 8, 3);
 }
 
-bool name11_matches(const char pattern[11], const char name[11]) {
+bool name11_matches(const char pattern[11], const char name[11])
+{
     for (int i = 0; i < 11; i++) {
         if (pattern[i] != '?' && pattern[i] != name[i]) {
             return false;
@@ -53,7 +56,8 @@ bool name11_matches(const char pattern[11], const char name[11]) {
     return true;
 }
 
-void short_from_name11(const char name[11], char out[13]) {
+void short_from_name11(const char name[11], char out[13])
+{
     int n = 0;
     for (int i = 0; i < 8 && name[i] != ' '; i++) {
         out[n++] = name[i];

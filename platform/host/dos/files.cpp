@@ -31,7 +31,8 @@ struct OpenFile {
 static OpenFile files[kMaxFiles];
 static Stream streams[kMaxFiles];
 
-void close_all_files() {
+void close_all_files()
+{
     for (int i = 0; i < kMaxFiles; i++) {
         files[i] = OpenFile{};
     }
@@ -39,7 +40,8 @@ void close_all_files() {
 
 // Opens a file by its DOS path into a free handle; -1 when no entry of
 // that name is a regular file, or every handle is taken.
-static int16_t open_handle(const char* path) {
+static int16_t open_handle(const char* path)
+{
     DosPath p;
     char name[11];
     if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
@@ -74,7 +76,8 @@ static int16_t open_handle(const char* path) {
 
 namespace dos {
 
-int16_t open(const char* path, int16_t access) {
+int16_t open(const char* path, int16_t access)
+{
     host::run();
     if ((access & 0x07) != O_READ_ONLY) {
         return -1;  // reading is all this program ever does
@@ -82,7 +85,8 @@ int16_t open(const char* path, int16_t access) {
     return host::open_handle(path);
 }
 
-Stream* fopen(const char* path, const char* mode) {
+Stream* fopen(const char* path, const char* mode)
+{
     host::run();
     if (!mode || mode[0] != 'r' || strchr(mode, '+')) {
         return nullptr;
@@ -96,7 +100,8 @@ Stream* fopen(const char* path, const char* mode) {
     return &host::streams[i];
 }
 
-int16_t getftime(int16_t handle, ftime* ftimep) {
+int16_t getftime(int16_t handle, ftime* ftimep)
+{
     host::run();
     int i = handle - host::kFirstHandle;
     if (i < 0 || i >= host::kMaxFiles || !host::files[i].file || !ftimep) {

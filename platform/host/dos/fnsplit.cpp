@@ -6,7 +6,8 @@
 
 namespace dos {
 
-static void copy_part(char* out, const char* from, size_t len, size_t max) {
+static void copy_part(char* out, const char* from, size_t len, size_t max)
+{
     if (!out) {
         return;
     }
@@ -15,7 +16,8 @@ static void copy_part(char* out, const char* from, size_t len, size_t max) {
     out[len] = '\0';
 }
 
-void fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {
+void fnsplit(const char* path, char* drive, char* dir, char* name, char* ext)
+{
     const char* p = path ? path : "";
     size_t drive_len = (p[0] && p[1] == ':') ? 2 : 0;
     copy_part(drive, p, drive_len, MAXDRIVE - 1);

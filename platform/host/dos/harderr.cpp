@@ -22,7 +22,8 @@ constexpr int kAllowFail = 0x08;
 constexpr int kAllowRetry = 0x10;
 constexpr int kAllowIgnore = 0x20;
 
-int16_t raise_device_error(int16_t errval, int16_t ax) {
+int16_t raise_device_error(int16_t errval, int16_t ax)
+{
     HardErrorHandler hook = run().hook;
     if (!hook) {
         return -1;
@@ -45,7 +46,8 @@ int16_t raise_device_error(int16_t errval, int16_t ax) {
     return answer;
 }
 
-bool retry_after_device_error(int16_t drive, const DeviceError& error, int attempt) {
+bool retry_after_device_error(int16_t drive, const DeviceError& error, int attempt)
+{
     int flags = kAllowFail | kAllowRetry | kAllowIgnore | (error.area & 3) << 1;
     auto ax = static_cast<int16_t>(flags << 8 | (drive & 0xFF));
     // Fail, ignore (nothing was read, so it fails too), a hardretn and no
@@ -57,7 +59,8 @@ bool retry_after_device_error(int16_t drive, const DeviceError& error, int attem
 
 namespace dos {
 
-void harderr(HardErrorHandler handler) {
+void harderr(HardErrorHandler handler)
+{
     host::run().hook = handler;
 }
 
@@ -65,7 +68,8 @@ void harderr(HardErrorHandler handler) {
 // needed, every service then returns its own failure value. Outside a hook
 // there is no call to give up: that is a fault of the program, and the run
 // ends as an abort would end it.
-void hardretn(int16_t retn) {
+void hardretn(int16_t retn)
+{
     (void)retn;
     if (host::hook_depth > 0) {
         throw host::HardReturn{};

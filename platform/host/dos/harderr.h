@@ -27,7 +27,8 @@ int16_t raise_device_error(int16_t errval, int16_t ax);
 // Runs `op` (which returns the service's result) for a service on `drive`,
 // under the device-error protocol: `failure` when the error is not retried.
 template <typename T, typename Op>
-T with_device_errors(int16_t drive, T failure, Op&& op) {
+T with_device_errors(int16_t drive, T failure, Op&& op)
+{
     for (int attempt = 0;; attempt++) {
         try {
             return op();

@@ -32,25 +32,27 @@ constexpr int kGeneration = kSearchPrivate + 4;  // 4 bytes: the slot's generati
 // is a read fault, a vanished medium is not ready, a broken connection
 // (a stale or lost network or FUSE mount) a general failure. Anything else
 // (no such file, no permission) is an ordinary failure and returns.
-static void throw_if_device_error(int err, uint8_t area) {
+static void throw_if_device_error(int err, uint8_t area)
+{
     switch (err) {
-        case EIO:
-            throw DeviceError{11, area};
-        case ENOMEDIUM:
-        case ENXIO:
-        case ENODEV:
-            throw DeviceError{2, area};
-        case ESTALE:
-        case ENOTCONN:
-        case ECONNABORTED:
-        case EHOSTDOWN:
-            throw DeviceError{12, area};
-        default:
-            return;
+    case EIO:
+        throw DeviceError{11, area};
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV:
+        throw DeviceError{2, area};
+    case ESTALE:
+    case ENOTCONN:
+    case ECONNABORTED:
+    case EHOSTDOWN:
+        throw DeviceError{12, area};
+    default:
+        return;
     }
 }
 
-static DirStamp stamp_of(const struct stat& st) {
+static DirStamp stamp_of(const struct stat& st)
+{
     DirStamp s;
     s.dev = st.st_dev;
     s.ino = st.st_ino;
@@ -63,7 +65,8 @@ class HostFile : public File {
   public:
     explicit HostFile(int fd) : fd_(fd) {}
     ~HostFile() override { close(fd_); }
-    bool last_write(ftime* out) override {
+    bool last_write(ftime* out) override
+    {
         struct stat st;
         if (fstat(fd_, &st) != 0) {
             throw_if_device_error(errno, 3);
@@ -77,7 +80,8 @@ class HostFile : public File {
     int fd_;
 };
 
-HostDrive::HostDrive(std::string root) : root_(std::move(root)) {
+HostDrive::HostDrive(std::string root) : root_(std::move(root))
+{
     while (root_.size() > 1 && root_.back() == '/') {
         root_.pop_back();
     }
@@ -85,7 +89,8 @@ HostDrive::HostDrive(std::string root) : root_(std::move(root)) {
 
 // A drive's root that is missing or no directory is a drive without its
 // medium (an unmounted stick, an empty card reader): not ready.
-void HostDrive::check_medium() {
+void HostDrive::check_medium()
+{
     struct stat st;
     if (stat(root_.c_str(), &st) != 0) {
         throw_if_device_error(errno, 0);
@@ -97,7 +102,8 @@ void HostDrive::check_medium() {
     root_dev_ = st.st_dev;
 }
 
-std::string HostDrive::host_path(const DirPath& dir) const {
+std::string HostDrive::host_path(const DirPath& dir) const
+{
     std::string path = root_;
     for (const DirLevel& level : dir) {
         if (path.back() != '/') {
@@ -122,7 +128,8 @@ struct FdCloser {
 // and names must be given whole.
 class BorrowedCwd {
   public:
-    explicit BorrowedCwd(int dir_fd) {
+    explicit BorrowedCwd(int dir_fd)
+    {
         saved_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
         // Only where the way back is open: a working directory that we may
         // not search could not be made current again.
@@ -131,7 +138,8 @@ class BorrowedCwd {
             saved_ = -1;
         }
     }
-    ~BorrowedCwd() {
+    ~BorrowedCwd()
+    {
         if (saved_ >= 0) {
             [[maybe_unused]] int ignored = fchdir(saved_);
             close(saved_);
@@ -146,7 +154,8 @@ class BorrowedCwd {
 };
 
 std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const struct stat& dir_st,
-                                      const ReadHow& how, bool detailed) {
+                                      const ReadHow& how, bool detailed)
+{
     // What an entry's status gives, kept small: a directory can have
     // tens of thousands of entries.
     struct Found {
@@ -263,7 +272,8 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
 // does), the helpers go on to read the subdirectories, where a walk goes
 // next; a listing they read ahead serves here.
 std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse,
-                                               bool ahead) {
+                                               bool ahead)
+{
     std::string path = host_path(dir);
     int fd =
         ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
@@ -304,7 +314,8 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     return listing;
 }
 
-std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing) {
+std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing)
+{
     std::vector<AheadDir> out;
     if (dir.depth + 1 >= kWalkDepth) {
         return out;
@@ -321,7 +332,8 @@ std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing)
 
 // Has the helpers read the subdirectories of `dir`, where a walk goes
 // next, and theirs in turn.
-void HostDrive::read_ahead(const DirPath& dir, const std::string& path, const Listing& listing) {
+void HostDrive::read_ahead(const DirPath& dir, const std::string& path, const Listing& listing)
+{
     if (path.empty() || path[0] != '/' || !prefetcher().running()) {
         return;  // helpers name directories whole, never by a relative path
     }
@@ -335,7 +347,8 @@ void HostDrive::read_ahead(const DirPath& dir, const std::string& path, const Li
 // The listing of `dir` for a path lookup: a listing already kept for a
 // live search or for the last lookup when the directory has not changed
 // since, else a fresh one. Null when the directory cannot be read.
-const Listing* HostDrive::names_of(const DirPath& dir) {
+const Listing* HostDrive::names_of(const DirPath& dir)
+{
     struct stat st;
     if (stat(host_path(dir).c_str(), &st) != 0) {
         throw_if_device_error(errno, 2);
@@ -352,7 +365,8 @@ const Listing* HostDrive::names_of(const DirPath& dir) {
     return lookup_cache_.get();
 }
 
-const HostEntry* HostDrive::lookup(const DirPath& dir, const char name[11], bool want_dir) {
+const HostEntry* HostDrive::lookup(const DirPath& dir, const char name[11], bool want_dir)
+{
     const Listing* listing = names_of(dir);
     if (!listing) {
         return nullptr;
@@ -365,7 +379,8 @@ const HostEntry* HostDrive::lookup(const DirPath& dir, const char name[11], bool
     return nullptr;
 }
 
-bool HostDrive::find_subdir(const DirPath& dir, const char name[11], DirLevel* out) {
+bool HostDrive::find_subdir(const DirPath& dir, const char name[11], DirLevel* out)
+{
     const HostEntry* e = lookup(dir, name, true);
     if (!e) {
         return false;
@@ -375,7 +390,8 @@ bool HostDrive::find_subdir(const DirPath& dir, const char name[11], DirLevel* o
     return true;
 }
 
-bool HostDrive::find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) {
+bool HostDrive::find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out)
+{
     const Listing* listing = names_of(dir);
     if (!listing) {
         return false;
@@ -392,7 +408,8 @@ bool HostDrive::find_host_subdir(const DirPath& dir, const std::string& host_nam
 
 // DOS's attribute rule: read-only and archive never keep an entry out;
 // hidden, system and directory entries need their bit in the search.
-static bool entry_matches(const HostEntry& e, const ffblk* rec) {
+static bool entry_matches(const HostEntry& e, const ffblk* rec)
+{
     uint8_t search = static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]);
     if ((~search & e.attrib & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) != 0) {
         return false;
@@ -400,24 +417,28 @@ static bool entry_matches(const HostEntry& e, const ffblk* rec) {
     return name11_matches(rec->ff_reserved + kSearchTemplate, e.name11);
 }
 
-static size_t next_match(const Listing& listing, const ffblk* rec, size_t from) {
+static size_t next_match(const Listing& listing, const ffblk* rec, size_t from)
+{
     while (from < listing.entries.size() && !entry_matches(listing.entries[from], rec)) {
         from++;
     }
     return from;
 }
 
-static void put24(char* p, uint32_t v) {
+static void put24(char* p, uint32_t v)
+{
     p[0] = static_cast<char>(v & 0xFF);
     p[1] = static_cast<char>(v >> 8 & 0xFF);
     p[2] = static_cast<char>(v >> 16 & 0xFF);
 }
-static uint32_t get24(const char* p) {
+static uint32_t get24(const char* p)
+{
     return static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16;
 }
 
-static void fill_record(const HostEntry& e, ffblk* rec) {
+static void fill_record(const HostEntry& e, ffblk* rec)
+{
     rec->ff_attrib = e.attrib;
     rec->ff_ftime = e.time_word;
     rec->ff_fdate = e.date_word;
@@ -429,7 +450,8 @@ static void fill_record(const HostEntry& e, ffblk* rec) {
 // match: a search with nothing left gives its listing up at once, so only
 // searches that still have entries to give hold memory.
 static void advance(std::shared_ptr<const Listing>* owned, const Listing* listing, uint8_t slot,
-                    size_t index, ffblk* rec) {
+                    size_t index, ffblk* rec)
+{
     fill_record(listing->entries[index], rec);
     size_t next = next_match(*listing, rec, index + 1);
     char* priv = rec->ff_reserved;
@@ -451,7 +473,8 @@ static void advance(std::shared_ptr<const Listing>* owned, const Listing* listin
     priv[kPoolSlot] = static_cast<char>(slot);
 }
 
-bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
+bool HostDrive::find_first(const DirPath& dir, ffblk* rec)
+{
     bool ahead = (static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]) & FA_DIREC) != 0;
     std::shared_ptr<const Listing> listing = load(dir, true, true, ahead);
     if (!listing) {
@@ -466,7 +489,8 @@ bool HostDrive::find_first(const DirPath& dir, ffblk* rec) {
     return true;
 }
 
-bool HostDrive::find_next(ffblk* rec) {
+bool HostDrive::find_next(ffblk* rec)
+{
     uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
     const Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
     if (!listing) {
@@ -480,7 +504,8 @@ bool HostDrive::find_next(ffblk* rec) {
     return true;
 }
 
-std::unique_ptr<File> HostDrive::open(const DirPath& dir, const char name[11]) {
+std::unique_ptr<File> HostDrive::open(const DirPath& dir, const char name[11])
+{
     const HostEntry* e = lookup(dir, name, false);
     if (!e) {
         return nullptr;

@@ -69,10 +69,11 @@ class HostDrive : public Drive {
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
 
     std::string root_;
-    dev_t root_dev_ = 0;                     // file system of the root, at the last medium check
+    dev_t root_dev_ = 0;  // file system of the root, at the last medium check
     std::shared_ptr<const Listing> lookup_cache_;
-    dev_t source_dev_ = 0;                    // the file system source_ was taken from
-    AttribSource source_ = AttribSource::xattr;  // where its attribute bytes come from  // the last listing loaded for a path lookup
+    dev_t source_dev_ = 0;                       // the file system source_ was taken from
+    AttribSource source_ = AttribSource::xattr;  // where its attribute bytes come from  // the last
+                                                 // listing loaded for a path lookup
 };
 
 }  // namespace dos::host

@@ -4,20 +4,22 @@
 
 namespace dos::host {
 
-bool DirStamp::operator==(const DirStamp& o) const {
+bool DirStamp::operator==(const DirStamp& o) const
+{
     return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
            mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
            ctime.tv_nsec == o.ctime.tv_nsec;
 }
 
-int64_t monotonic_ms() {
+int64_t monotonic_ms()
+{
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void ListingPool::put(std::shared_ptr<const Listing> listing, uint8_t* slot,
-                      uint32_t* generation) {
+void ListingPool::put(std::shared_ptr<const Listing> listing, uint8_t* slot, uint32_t* generation)
+{
     uint8_t pick = 0;
     for (uint8_t i = 0; i < kSlots; i++) {
         if (!slots_[i].listing) {
@@ -36,7 +38,8 @@ void ListingPool::put(std::shared_ptr<const Listing> listing, uint8_t* slot,
     *generation = s.generation;
 }
 
-const Listing* ListingPool::get(uint8_t slot, uint32_t generation) {
+const Listing* ListingPool::get(uint8_t slot, uint32_t generation)
+{
     if (slot >= kSlots || !slots_[slot].listing || slots_[slot].generation != generation) {
         return nullptr;
     }
@@ -44,7 +47,8 @@ const Listing* ListingPool::get(uint8_t slot, uint32_t generation) {
     return slots_[slot].listing.get();
 }
 
-void ListingPool::release(uint8_t slot) {
+void ListingPool::release(uint8_t slot)
+{
     if (slot >= kSlots || !slots_[slot].listing) {
         return;
     }
@@ -52,12 +56,14 @@ void ListingPool::release(uint8_t slot) {
     slots_[slot].listing.reset();
 }
 
-void ListingPool::remember(std::shared_ptr<const Listing> listing) {
+void ListingPool::remember(std::shared_ptr<const Listing> listing)
+{
     recent_[next_recent_] = std::move(listing);
     next_recent_ = static_cast<uint8_t>((next_recent_ + 1) % kRecent);
 }
 
-const Listing* ListingPool::find(const DirStamp& stamp) const {
+const Listing* ListingPool::find(const DirStamp& stamp) const
+{
     for (const Slot& s : slots_) {
         if (s.listing && s.listing->stamp == stamp) {
             return s.listing.get();
@@ -71,7 +77,8 @@ const Listing* ListingPool::find(const DirStamp& stamp) const {
     return nullptr;
 }
 
-std::shared_ptr<const Listing> ListingPool::find_fresh(const DirStamp& stamp) const {
+std::shared_ptr<const Listing> ListingPool::find_fresh(const DirStamp& stamp) const
+{
     int64_t now = monotonic_ms();
     auto fresh = [&](const std::shared_ptr<const Listing>& l) {
         return l && l->detailed && l->stamp == stamp && now - l->loaded_ms < reuse_window_ms;
@@ -89,7 +96,8 @@ std::shared_ptr<const Listing> ListingPool::find_fresh(const DirStamp& stamp) co
     return nullptr;
 }
 
-void ListingPool::clear() {
+void ListingPool::clear()
+{
     for (Slot& s : slots_) {
         s.listing.reset();
     }
@@ -100,7 +108,8 @@ void ListingPool::clear() {
     reuse_window_ms = kDefaultReuseMs;
 }
 
-int ListingPool::live() const {
+int ListingPool::live() const
+{
     int n = 0;
     for (const Slot& s : slots_) {
         n += s.listing ? 1 : 0;
@@ -108,7 +117,8 @@ int ListingPool::live() const {
     return n;
 }
 
-ListingPool& listing_pool() {
+ListingPool& listing_pool()
+{
     static ListingPool pool;
     return pool;
 }

@@ -29,7 +29,8 @@ int helpers_wanted = -1;  // -1: one fewer than the cores, at most kMaxHelpers
 // another in the order of their host names (the order of a listing). So
 // paths compare name by name, as if '/' sorted before every other byte.
 struct WalkOrder {
-    bool operator()(const std::string& a, const std::string& b) const {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
         size_t n = std::min(a.size(), b.size());
         for (size_t i = 0; i < n; i++) {
             auto x = static_cast<unsigned char>(a[i] == '/' ? '\0' : a[i]);
@@ -54,7 +55,8 @@ struct Item {
 using Items = std::map<std::string, Item, WalkOrder>;
 
 // Reads one directory on a helper; null for anything but a listing.
-std::shared_ptr<const Listing> read_one(const std::string& path, const ReadHow& how) {
+std::shared_ptr<const Listing> read_one(const std::string& path, const ReadHow& how)
+{
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return nullptr;
@@ -77,20 +79,23 @@ std::shared_ptr<const Listing> read_one(const std::string& path, const ReadHow& 
 // nearest queued one first.
 class Helpers {
   public:
-    explicit Helpers(int n) {
+    explicit Helpers(int n)
+    {
         for (int i = 0; i < n; i++) {
             threads_.emplace_back([this] { serve(); });
         }
     }
     bool empty() const { return threads_.empty(); }
 
-    void want(std::vector<AheadDir> dirs, const ReadHow& how) {
+    void want(std::vector<AheadDir> dirs, const ReadHow& how)
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         queue(std::move(dirs), how);
     }
 
     std::shared_ptr<const Listing> take(const std::string& path, const DirStamp& stamp,
-                                        int64_t window_ms) {
+                                        int64_t window_ms)
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         pass(path);
         for (;;) {
@@ -112,7 +117,8 @@ class Helpers {
         }
     }
 
-    void clear() {
+    void clear()
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         ++epoch_;
         items_.clear();
@@ -123,7 +129,8 @@ class Helpers {
 
   private:
     // The walk has come to `path`: what lies before it is of no more use.
-    void pass(const std::string& path) {
+    void pass(const std::string& path)
+    {
         position_ = path;
         while (!items_.empty() && WalkOrder{}(items_.begin()->first, path)) {
             if (items_.begin()->second.state == Item::reading) {
@@ -133,7 +140,8 @@ class Helpers {
         }
     }
 
-    Items::iterator forget(Items::iterator it) {
+    Items::iterator forget(Items::iterator it)
+    {
         if (it->second.listing) {
             entries_ahead_ -= it->second.listing->entries.size();
         }
@@ -143,7 +151,8 @@ class Helpers {
 
     // With the lock held. A full table gives up its farthest directory
     // for a nearer one.
-    void queue(std::vector<AheadDir> dirs, const ReadHow& how) {
+    void queue(std::vector<AheadDir> dirs, const ReadHow& how)
+    {
         bool queued = false;
         for (AheadDir& d : dirs) {
             if (!position_.empty() && !WalkOrder{}(position_, d.path)) {
@@ -171,7 +180,8 @@ class Helpers {
 
     // The nearest queued directory ahead of the walk, but the one the walk
     // comes to next: the walk reads that one itself rather than wait.
-    Items::iterator next_job() {
+    Items::iterator next_job()
+    {
         if (entries_ahead_ >= kMaxEntriesAhead || items_.empty()) {
             return items_.end();
         }
@@ -187,7 +197,8 @@ class Helpers {
         return items_.end();
     }
 
-    void serve() {
+    void serve()
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             Items::iterator it;
@@ -239,7 +250,8 @@ Helpers* started = nullptr;
 
 // The cores this process may run on (taskset, cgroups' cpusets), which
 // may be fewer than the machine has.
-int usable_cores() {
+int usable_cores()
+{
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
         return CPU_COUNT(&set);
@@ -250,7 +262,8 @@ int usable_cores() {
 // Started on first use and never stopped: the threads sleep while there
 // is nothing to read and end with the process (the object is never
 // destroyed, so no thread is joined or terminated at exit).
-Helpers& helpers() {
+Helpers& helpers()
+{
     if (!started) {
         int n = helpers_wanted;
         if (n < 0) {
@@ -263,32 +276,38 @@ Helpers& helpers() {
 
 }  // namespace
 
-bool Prefetcher::running() {
+bool Prefetcher::running()
+{
     return !helpers().empty();
 }
 
-void Prefetcher::want(std::vector<AheadDir> dirs, const ReadHow& how) {
+void Prefetcher::want(std::vector<AheadDir> dirs, const ReadHow& how)
+{
     if (!dirs.empty() && running()) {
         helpers().want(std::move(dirs), how);
     }
 }
 
 std::shared_ptr<const Listing> Prefetcher::take(const std::string& path, const DirStamp& stamp,
-                                                int64_t window_ms) {
+                                                int64_t window_ms)
+{
     return started ? started->take(path, stamp, window_ms) : nullptr;
 }
 
-void Prefetcher::clear() {
+void Prefetcher::clear()
+{
     if (started) {
         started->clear();
     }
 }
 
-void Prefetcher::set_helpers(int n) {
+void Prefetcher::set_helpers(int n)
+{
     helpers_wanted = n;
 }
 
-Prefetcher& prefetcher() {
+Prefetcher& prefetcher()
+{
     static Prefetcher p;
     return p;
 }

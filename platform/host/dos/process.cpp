@@ -20,24 +20,28 @@ namespace dos::host {
 // The console's flush and terminal restore, unless a test installs another.
 static void (*shutdown_hook)() = console::host::shutdown;
 
-void set_shutdown_hook(void (*hook)()) {
+void set_shutdown_hook(void (*hook)())
+{
     shutdown_hook = hook;
 }
 
-static void shut_down_console() {
+static void shut_down_console()
+{
     if (shutdown_hook) {
         shutdown_hook();
     }
 }
 
-static std::string cwd_line(const Run& r, int drive) {
+static std::string cwd_line(const Run& r, int drive)
+{
     std::string line = std::string(1, static_cast<char>('A' + drive)) + ":\\" +
                        dir_text(r.drives[drive].cwd) + "\n";
     return line;
 }
 
 // QOR_TEST_STATE (host.h): where the run ended, for end-to-end tests.
-static void write_test_state(const Run& r) {
+static void write_test_state(const Run& r)
+{
     const char* target = getenv("QOR_TEST_STATE");
     if (!target || !*target) {
         return;
@@ -64,7 +68,8 @@ static void write_test_state(const Run& r) {
     }
 }
 
-void abort_run() {
+void abort_run()
+{
     Run& r = run();
     shut_down_console();
     write_test_state(r);
@@ -74,7 +79,8 @@ void abort_run() {
     _exit(kAbortStatus);
 }
 
-void end_run_early(int status) {
+void end_run_early(int status)
+{
     shut_down_console();
     if (run().test_mode) {
         throw testing::Exited{status};
@@ -86,7 +92,8 @@ void end_run_early(int status) {
 
 namespace dos {
 
-void exit(int16_t status) {
+void exit(int16_t status)
+{
     host::Run& r = host::run();
     host::close_all_files();
     host::shut_down_console();

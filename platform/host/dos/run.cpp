@@ -23,7 +23,8 @@ namespace dos::host {
 
 static Run the_run;
 
-std::string dir_text(const DirPath& dir) {
+std::string dir_text(const DirPath& dir)
+{
     std::string text;
     for (const DirLevel& level : dir) {
         if (!text.empty()) {
@@ -34,12 +35,14 @@ std::string dir_text(const DirPath& dir) {
     return text;
 }
 
-void DriveSlot::set_cwd(DirPath dir) {
+void DriveSlot::set_cwd(DirPath dir)
+{
     cwd = std::move(dir);
     cwd_text = dir_text(cwd);
 }
 
-DriveSlot* drive_slot(int16_t drive) {
+DriveSlot* drive_slot(int16_t drive)
+{
     Run& r = run();
     if (drive < 0 || drive >= 26 || !r.drives[drive].drive) {
         return nullptr;
@@ -50,7 +53,8 @@ DriveSlot* drive_slot(int16_t drive) {
 // An image file or a block device is a FAT drive, with or without a
 // partition suffix ("disk.img@2"); anything else, a missing path included
 // (a medium not inserted), is a host directory.
-static std::unique_ptr<Drive> make_drive(const std::string& path) {
+static std::unique_ptr<Drive> make_drive(const std::string& path)
+{
     struct stat st;
     std::string image = fat::parse_image_ref(path).path;
     if (stat(image.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
@@ -59,13 +63,15 @@ static std::unique_ptr<Drive> make_drive(const std::string& path) {
     return std::make_unique<HostDrive>(path);
 }
 
-static std::string real_path(const std::string& path) {
+static std::string real_path(const std::string& path)
+{
     char buf[PATH_MAX];
     return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
 }
 
 // Length of `root` when it holds `path` (component-wise), else 0.
-static size_t holds(const std::string& root, const std::string& path) {
+static size_t holds(const std::string& root, const std::string& path)
+{
     if (root.empty()) {
         return 0;
     }
@@ -82,7 +88,8 @@ static size_t holds(const std::string& root, const std::string& path) {
 // root wins) and names the directory in the DOS view. False where the
 // directory lies under no drive, or under a part the drive does not show,
 // or deeper than DOS can name.
-static bool locate_start(Run& r, const std::string& cwd) {
+static bool locate_start(Run& r, const std::string& cwd)
+{
     int best = -1;
     size_t best_len = 0;
     for (int d = 0; d < 26; d++) {
@@ -126,7 +133,8 @@ static bool locate_start(Run& r, const std::string& cwd) {
     return true;
 }
 
-void start_run(const char* drive_map, const char* host_cwd, bool test_mode) {
+void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
+{
     Run& r = the_run;
     close_all_files();
     clear_fixed_date();
@@ -167,7 +175,8 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode) {
     }
 }
 
-Run& run() {
+Run& run()
+{
     if (!the_run.started) {
         start_run(getenv("QOR_DRIVES"), nullptr, false);
     }

@@ -11,7 +11,8 @@
 
 namespace dos {
 
-int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib) {
+int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
+{
     if (!rec) {
         return -1;
     }
@@ -42,7 +43,8 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib) {
 
 // Continues the search held in the record, whatever has changed since:
 // the current drive and directory play no part.
-int16_t findnext(ffblk* rec) {
+int16_t findnext(ffblk* rec)
+{
     if (!rec) {
         return -1;
     }

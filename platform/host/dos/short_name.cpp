@@ -14,7 +14,8 @@ namespace dos::host {
 // every byte from 0x80 (the code page's own letters).
 static constexpr struct ShortNameChars {
     bool ok[256] = {};
-    constexpr ShortNameChars() {
+    constexpr ShortNameChars()
+    {
         for (int c = 0x80; c < 256; c++) {
             ok[c] = true;
         }
@@ -30,11 +31,13 @@ static constexpr struct ShortNameChars {
     }
 } kShortNameChars;
 
-bool is_short_name_char(unsigned char c) {
+bool is_short_name_char(unsigned char c)
+{
     return kShortNameChars.ok[c];
 }
 
-bool is_short_name(std::string_view host_name) {
+bool is_short_name(std::string_view host_name)
+{
     size_t dot = host_name.find('.');
     std::string_view base = host_name.substr(0, dot);
     std::string_view ext;
@@ -57,7 +60,8 @@ bool is_short_name(std::string_view host_name) {
     return true;
 }
 
-static std::string upper(std::string_view s) {
+static std::string upper(std::string_view s)
+{
     std::string out(s);
     for (char& c : out) {
         if (c >= 'a' && c <= 'z') {
@@ -70,7 +74,8 @@ static std::string upper(std::string_view s) {
 // Appends the DOS form of `part`: upper case, with each character that has
 // no place in a short name (a control byte, + , ; = [ ] and the like, or a
 // whole UTF-8 sequence) as one '_'. Spaces and dots are dropped.
-static void append_basis_chars(std::string_view part, std::string* out) {
+static void append_basis_chars(std::string_view part, std::string* out)
+{
     for (size_t i = 0; i < part.size(); i++) {
         unsigned char c = static_cast<unsigned char>(part[i]);
         if (c == ' ' || c == '.') {
@@ -95,7 +100,8 @@ static void append_basis_chars(std::string_view part, std::string* out) {
 
 // The basis name of a long name: leading periods gone, the primary part
 // before the last dot (8 at most), the extension after it (3 at most).
-static void basis_name(std::string_view host_name, std::string* base, std::string* ext) {
+static void basis_name(std::string_view host_name, std::string* base, std::string* ext)
+{
     size_t start = host_name.find_first_not_of(". ");
     std::string_view name = start == std::string_view::npos ? "" : host_name.substr(start);
     size_t dot = name.rfind('.');
@@ -117,7 +123,8 @@ namespace {
 // the directory since it never holds more names than the directory has.
 class NameSet {
   public:
-    explicit NameSet(size_t names) {
+    explicit NameSet(size_t names)
+    {
         size_t capacity = 16;
         while (capacity < names * 2) {
             capacity <<= 1;
@@ -127,7 +134,8 @@ class NameSet {
     }
 
     // False when the set already holds `name`.
-    bool insert(std::string_view name) {
+    bool insert(std::string_view name)
+    {
         Key key{};
         memcpy(key.bytes, name.data(), std::min(name.size(), sizeof key.bytes));
         uint64_t words[3];
@@ -156,7 +164,8 @@ class NameSet {
 
 }  // namespace
 
-std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names) {
+std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names)
+{
     std::vector<std::string> shorts(host_names.size());
     NameSet used(host_names.size());
     std::map<std::string, unsigned> next_tail;  // last tail given, by basis
@@ -210,7 +219,8 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
     return shorts;
 }
 
-void name11_from_short(std::string_view short_name, char out[11]) {
+void name11_from_short(std::string_view short_name, char out[11])
+{
     memset(out, ' ', 11);
     if (short_name == "." || short_name == "..") {
         memcpy(out, short_name.data(), short_name.size());

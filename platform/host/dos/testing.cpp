@@ -7,11 +7,13 @@
 
 namespace dos::testing {
 
-void reset(const char* drive_map, const char* host_cwd) {
+void reset(const char* drive_map, const char* host_cwd)
+{
     host::start_run(drive_map, host_cwd, true);
 }
 
-int16_t raise_device_error(int16_t errval, int16_t ax) {
+int16_t raise_device_error(int16_t errval, int16_t ax)
+{
     return host::raise_device_error(errval, ax);
 }
 

@@ -73,8 +73,8 @@ bool parse_bpb(const uint8_t* boot, Geometry* g)
         return false;
     if (!is_power_of_two(v.sectors_per_cluster))
         return false;
-    if (v.reserved_sectors == 0 || v.fat_count == 0 || v.fat_size == 0 ||
-        v.total_sectors == 0 || !valid_media(v.media))
+    if (v.reserved_sectors == 0 || v.fat_count == 0 || v.fat_size == 0 || v.total_sectors == 0 ||
+        !valid_media(v.media))
         return false;
 
     v.root_dir_sectors =

@@ -36,7 +36,7 @@ enum class Slot : uint8_t {
     end,      // 00h: this entry and all after it were never used
     deleted,  // E5h
     long_name,
-    entry,    // a file, directory or volume label
+    entry,  // a file, directory or volume label
 };
 
 // Classifies the 32 bytes of a slot; for Slot::entry fills *e.

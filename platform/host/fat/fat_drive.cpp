@@ -24,7 +24,7 @@ bool succeeded(const fat::Status& s)
 
 // The entry's last-write words, read when the file was opened.
 class FatFile : public File {
-public:
+  public:
     FatFile(uint16_t time, uint16_t date) : time_(time), date_(date) {}
 
     bool last_write(ftime* out) override
@@ -38,13 +38,13 @@ public:
         return true;
     }
 
-private:
+  private:
     uint16_t time_;
     uint16_t date_;
 };
 
 class FatDrive : public Drive {
-public:
+  public:
     explicit FatDrive(const std::string& image) : ref_(fat::parse_image_ref(image)) {}
 
     // Mounts the volume when it is not yet: an image that is missing, that
@@ -72,8 +72,8 @@ public:
         fat::Search s;
         fat::Entry e;
         const uint8_t* r = bytes(rec->ff_reserved);
-        if (!succeeded(volume_.find_first(cluster_of(dir), r + kSearchTemplate,
-                                          r[kSearchAttrib], &s, &e)))
+        if (!succeeded(
+                volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e)))
             return false;
         fill(s, e, rec);
         return true;
@@ -99,7 +99,7 @@ public:
         return std::make_unique<FatFile>(e.time, e.date);
     }
 
-private:
+  private:
     static const uint8_t* bytes(const char* p) { return reinterpret_cast<const uint8_t*>(p); }
 
     uint32_t cluster_of(const DirPath& dir) const

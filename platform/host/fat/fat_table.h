@@ -11,7 +11,7 @@
 namespace fat {
 
 class FatTable {
-public:
+  public:
     void reset(const Medium* medium, const Geometry* geometry);
 
     // The cluster after `cluster` in its chain: *next is 0 when the chain
@@ -19,7 +19,7 @@ public:
     // bad, or past the last cluster) is damage.
     Status next(uint32_t cluster, uint32_t* next);
 
-private:
+  private:
     static constexpr int kSlots = 4;
     static constexpr uint32_t kMaxSectorBytes = 4096;
 

@@ -4,12 +4,12 @@
 
 namespace fat {
 
-constexpr int kMbrTable = 0x1BE;      // four 16-byte entries
+constexpr int kMbrTable = 0x1BE;  // four 16-byte entries
 constexpr int kMbrEntryBytes = 16;
-constexpr int kPartType = 4;          // 8-bit system id
-constexpr int kPartStartLba = 8;      // 32-bit, from the table's own sector
-constexpr int kPartSectors = 12;      // 32-bit
-constexpr int kBootSignature = 510;   // 55h AAh
+constexpr int kPartType = 4;         // 8-bit system id
+constexpr int kPartStartLba = 8;     // 32-bit, from the table's own sector
+constexpr int kPartSectors = 12;     // 32-bit
+constexpr int kBootSignature = 510;  // 55h AAh
 // Logical partitions form a chain of extended boot records; a chain longer
 // than this is taken for a loop.
 constexpr unsigned kMaxLogicalPartitions = 128;
@@ -24,7 +24,12 @@ bool has_boot_signature(const uint8_t* sector)
 static bool is_fat_type(uint8_t type)
 {
     switch (type & ~0x10) {
-    case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E:
+    case 0x01:
+    case 0x04:
+    case 0x06:
+    case 0x0B:
+    case 0x0C:
+    case 0x0E:
         return true;
     default:
         return false;

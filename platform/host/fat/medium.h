@@ -10,7 +10,7 @@
 namespace fat {
 
 class Medium {
-public:
+  public:
     Medium() = default;
     ~Medium();
     Medium(const Medium&) = delete;
@@ -32,13 +32,13 @@ public:
     // host is a read fault. area says what the sectors hold.
     Status read(uint64_t lba, uint32_t count, uint8_t* buf, Area area) const;
 
-private:
+  private:
     void close();
 
-    int fd_ = -1;                // the image, O_RDONLY
-    bool owns_fd_ = false;       // opened by open(), closed by us
-    uint64_t base_bytes_ = 0;    // offset of the volume in the image
-    uint32_t sector_size_ = 512; // bytes per sector of read()
+    int fd_ = -1;                 // the image, O_RDONLY
+    bool owns_fd_ = false;        // opened by open(), closed by us
+    uint64_t base_bytes_ = 0;     // offset of the volume in the image
+    uint32_t sector_size_ = 512;  // bytes per sector of read()
 };
 
 }  // namespace fat

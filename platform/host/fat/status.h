@@ -17,7 +17,7 @@ constexpr uint8_t kErrReadFault = 0x0B;       // the host reported an I/O error
 enum class Area : uint8_t { dos = 0, fat = 1, root = 2, data = 3 };
 
 class Status {
-public:
+  public:
     enum class Kind : uint8_t {
         ok,
         not_found,     // no such entry, no more entries
@@ -42,7 +42,7 @@ public:
     uint8_t code() const { return code_; }  // only for device errors
     Area area() const { return area_; }     // only for device errors
 
-private:
+  private:
     explicit Status(Kind kind) : kind_(kind) {}
 
     Kind kind_;

@@ -42,8 +42,8 @@ void unpack_search(const char reserved[kSearchStateBytes], Search* s)
         s->name_template[i] = r[kSearchTemplate + i];
     s->attr = r[kSearchAttr];
     s->index = le16(r + kSearchIndex);
-    s->dir_cluster = le16(r + kSearchClusterLow) |
-                     static_cast<uint32_t>(le16(r + kSearchClusterHigh)) << 16;
+    s->dir_cluster =
+        le16(r + kSearchClusterLow) | static_cast<uint32_t>(le16(r + kSearchClusterHigh)) << 16;
 }
 
 Status Volume::open(const char* path, unsigned partition)

@@ -35,7 +35,7 @@ void pack_search(const Search& s, char reserved[kSearchStateBytes]);
 void unpack_search(const char reserved[kSearchStateBytes], Search* s);
 
 class Volume {
-public:
+  public:
     // Opens the image at path and mounts its volume: partition 0 takes a
     // superfloppy or else the first FAT partition, 1 and up that partition.
     Status open(const char* path, unsigned partition);
@@ -62,7 +62,7 @@ public:
     // when e is no directory, damaged when its cluster is out of range.
     Status directory_of(const Entry& e, uint32_t* dir) const;
 
-private:
+  private:
     Status mount(unsigned partition);
     Status slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* area);
     Status cluster_at(uint32_t start, uint32_t ordinal, uint32_t* cluster);
@@ -85,8 +85,8 @@ private:
     bool mounted_ = false;
     FatTable fat_;
     ChainHint hints_[kHints] = {};
-    unsigned next_hint_ = 0;              // round-robin replacement
-    uint8_t dir_buf_[kMaxSectorBytes];    // the directory sector last read
+    unsigned next_hint_ = 0;            // round-robin replacement
+    uint8_t dir_buf_[kMaxSectorBytes];  // the directory sector last read
     uint64_t dir_buf_lba_ = 0;
     bool dir_buf_valid_ = false;
 };
