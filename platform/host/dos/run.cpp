@@ -13,11 +13,11 @@
 
 #include "platform/host/dos/drive_map.h"
 #include "platform/host/dos/host.h"
-#include "platform/host/dos/host_drive.h"
-#include "platform/host/dos/listing_pool.h"
-#include "platform/host/dos/prefetch.h"
 #include "platform/host/dos/process.h"
 #include "platform/host/fat/image_ref.h"
+#include "platform/host/hostdir/host_drive.h"
+#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/hostdir/prefetch.h"
 
 namespace dos::host {
 
@@ -93,8 +93,8 @@ static bool locate_start(Run& r, const std::string& cwd)
     int best = -1;
     size_t best_len = 0;
     for (int d = 0; d < 26; d++) {
-        auto* host = dynamic_cast<HostDrive*>(r.drives[d].drive.get());
-        size_t len = host ? holds(real_path(host->root()), cwd) : 0;
+        Drive* drive = r.drives[d].drive.get();
+        size_t len = drive ? holds(real_path(drive->host_root()), cwd) : 0;
         if (len > best_len) {
             best = d;
             best_len = len;
@@ -103,7 +103,7 @@ static bool locate_start(Run& r, const std::string& cwd)
     if (best < 0) {
         return false;
     }
-    auto* host = static_cast<HostDrive*>(r.drives[best].drive.get());
+    Drive* host = r.drives[best].drive.get();
     DirPath dir;
     try {
         host->check_medium();

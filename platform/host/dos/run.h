@@ -10,13 +10,9 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host/dos/drive.h"
+#include "platform/host/drive/drive.h"
 
 namespace dos::host {
-
-// DOS's limit on a current directory: 63 characters below the root, so
-// that getcurdir fits 64 bytes and getcwd ("C:\" and the rest) 80.
-constexpr size_t kMaxCurDir = 63;
 
 struct DriveSlot {
     std::unique_ptr<Drive> drive;  // null: this letter has no drive

@@ -5,9 +5,9 @@
 
 #include "platform/dos.h"
 #include "platform/host/dos/dos_path.h"
-#include "platform/host/dos/fcb_name.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/rules/fcb_name.h"
 
 namespace dos {
 

@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "platform/host/dos/drive.h"
+#include "platform/host/drive/drive.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
 

@@ -1,6 +1,6 @@
 // Host-directory drives: listings, lookups and searches over a host tree.
 
-#include "platform/host/dos/host_drive.h"
+#include "platform/host/hostdir/host_drive.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/host/dos/dos_attr.h"
-#include "platform/host/dos/dos_time.h"
-#include "platform/host/dos/fcb_name.h"
-#include "platform/host/dos/prefetch.h"
-#include "platform/host/dos/run.h"
-#include "platform/host/dos/short_name.h"
+#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/hostdir/prefetch.h"
+#include "platform/host/hostdir/short_name.h"
+#include "platform/host/rules/dos_time.h"
+#include "platform/host/rules/fcb_name.h"
+#include "platform/host/rules/le.h"
 
 namespace dos::host {
 
@@ -425,18 +425,6 @@ static size_t next_match(const Listing& listing, const ffblk* rec, size_t from)
     return from;
 }
 
-static void put24(char* p, uint32_t v)
-{
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8 & 0xFF);
-    p[2] = static_cast<char>(v >> 16 & 0xFF);
-}
-static uint32_t get24(const char* p)
-{
-    return static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16;
-}
-
 static void fill_record(const HostEntry& e, ffblk* rec)
 {
     rec->ff_attrib = e.attrib;
@@ -464,11 +452,11 @@ static void advance(std::shared_ptr<const Listing>* owned, const Listing* listin
         priv[kPoolSlot] = static_cast<char>(ListingPool::kNoSlot);
         return;
     }
-    put24(priv + kNextIndex, static_cast<uint32_t>(next));
+    le::put_le24(priv + kNextIndex, static_cast<uint32_t>(next));
     if (owned) {
         uint32_t generation;
         listing_pool().put(std::move(*owned), &slot, &generation);
-        put32(priv + kGeneration, generation);
+        le::put_le32(priv + kGeneration, generation);
     }
     priv[kPoolSlot] = static_cast<char>(slot);
 }
@@ -492,11 +480,11 @@ bool HostDrive::find_first(const DirPath& dir, ffblk* rec)
 bool HostDrive::find_next(ffblk* rec)
 {
     uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
-    const Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
+    const Listing* listing = listing_pool().get(slot, le::le32(rec->ff_reserved + kGeneration));
     if (!listing) {
         return false;
     }
-    size_t index = get24(rec->ff_reserved + kNextIndex);
+    size_t index = le::le24(rec->ff_reserved + kNextIndex);
     if (index >= listing->entries.size()) {
         return false;
     }

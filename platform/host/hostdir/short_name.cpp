@@ -1,40 +1,16 @@
 // Short names: the basis name and numeric tail of VFAT, so that every host
 // name has a stable 8.3 name that no other name of its directory shares.
 
-#include "platform/host/dos/short_name.h"
+#include "platform/host/hostdir/short_name.h"
 
 #include <string.h>
 
 #include <algorithm>
 #include <map>
 
+#include "platform/host/rules/fcb_name.h"
+
 namespace dos::host {
-
-// Which bytes a short name may hold: letters, digits, the marks below, and
-// every byte from 0x80 (the code page's own letters).
-static constexpr struct ShortNameChars {
-    bool ok[256] = {};
-    constexpr ShortNameChars()
-    {
-        for (int c = 0x80; c < 256; c++) {
-            ok[c] = true;
-        }
-        for (int c = 'A'; c <= 'Z'; c++) {
-            ok[c] = ok[c - 'A' + 'a'] = true;
-        }
-        for (int c = '0'; c <= '9'; c++) {
-            ok[c] = true;
-        }
-        for (const char* p = "$%'`-@{}~!#()&_^"; *p; p++) {
-            ok[static_cast<unsigned char>(*p)] = true;
-        }
-    }
-} kShortNameChars;
-
-bool is_short_name_char(unsigned char c)
-{
-    return kShortNameChars.ok[c];
-}
 
 bool is_short_name(std::string_view host_name)
 {

@@ -1,12 +1,36 @@
 // Parsing of typed names and DOS's wildcard match.
 
-#include "platform/host/dos/fcb_name.h"
+#include "platform/host/rules/fcb_name.h"
 
 #include <string.h>
 
-#include "platform/host/dos/short_name.h"
-
 namespace dos::host {
+
+// Which bytes a short name may hold: letters, digits, the marks below, and
+// every byte from 0x80 (the code page's own letters).
+static constexpr struct ShortNameChars {
+    bool ok[256] = {};
+    constexpr ShortNameChars()
+    {
+        for (int c = 0x80; c < 256; c++) {
+            ok[c] = true;
+        }
+        for (int c = 'A'; c <= 'Z'; c++) {
+            ok[c] = ok[c - 'A' + 'a'] = true;
+        }
+        for (int c = '0'; c <= '9'; c++) {
+            ok[c] = true;
+        }
+        for (const char* p = "$%'`-@{}~!#()&_^"; *p; p++) {
+            ok[static_cast<unsigned char>(*p)] = true;
+        }
+    }
+} kShortNameChars;
+
+bool is_short_name_char(unsigned char c)
+{
+    return kShortNameChars.ok[c];
+}
 
 // Fills one field (8 or 3 bytes) from `part`; false for a byte DOS refuses.
 static bool fill_field(std::string_view part, bool wild, char* field, size_t width)

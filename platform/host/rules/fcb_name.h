@@ -6,6 +6,10 @@
 
 namespace dos::host {
 
+// True for a byte DOS allows in an 8.3 name part (case aside): letters,
+// digits, $ % ' ` - @ { } ~ ! # ( ) & _ ^ and bytes 0x80 and above.
+bool is_short_name_char(unsigned char c);
+
 // Turns one path component ("readme.txt", "A*.T?T", "..") into its 11-byte
 // form: upper case, name and extension space-padded to 8 and 3, '*' filling
 // the rest of its field with '?'. As DOS does, a name part longer than 8 or

@@ -8,10 +8,6 @@
 
 namespace dos::host {
 
-// True for a byte DOS allows in an 8.3 name part (case aside): letters,
-// digits, $ % ' ` - @ { } ~ ! # ( ) & _ ^ and bytes 0x80 and above.
-bool is_short_name_char(unsigned char c);
-
 // True when the host name is already an 8.3 name of plain ASCII, so that
 // upper-casing it is its whole DOS form.
 bool is_short_name(std::string_view host_name);

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/dos/dos_attr.h"
-#include "platform/host/dos/drive.h"
-#include "platform/host/dos/listing_pool.h"
+#include "platform/host/drive/drive.h"
+#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/hostdir/listing_pool.h"
 
 namespace dos::host {
 
@@ -56,10 +56,8 @@ class HostDrive : public Drive {
     bool find_next(ffblk* rec) override;
     std::unique_ptr<File> open(const DirPath& dir, const char name[11]) override;
 
-    const std::string& root() const { return root_; }
-    // The subdirectory of `dir` whose host name is `host_name` (for the
-    // starting directory); false when the drive does not show it.
-    bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out);
+    std::string host_root() const override { return root_; }
+    bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
 
   private:
     std::string host_path(const DirPath& dir) const;

@@ -1,6 +1,6 @@
 // Attribute bytes of host files.
 
-#include "platform/host/dos/dos_attr.h"
+#include "platform/host/hostdir/dos_attr.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,17 +12,13 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/rules/le.h"
 
 namespace dos::host {
 
 // Bits a stored attribute may give; directory comes from the file type and
 // a volume label is never a host file.
 constexpr uint8_t kStoredBits = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
-
-static uint32_t le32(const unsigned char* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // The text form: "0x" and hex digits, nothing else.
 static bool parse_hex_text(const unsigned char* value, size_t size, uint32_t* attrib)
@@ -65,10 +61,10 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib)
     if (attrib_off + 4 > size) {
         return false;
     }
-    if (version >= 3 && !(le32(value + info) & 0x1)) {
+    if (version >= 3 && !(le::le32(value + info) & 0x1)) {
         return false;  // valid_flags says the attribute was never stored
     }
-    *attrib = le32(value + attrib_off);
+    *attrib = le::le32(value + attrib_off);
     return true;
 }
 
