@@ -60,6 +60,8 @@ char* getcwd(char* buf, int16_t buflen)
 // Changes the current directory of the path's drive (the current drive
 // stays). The result must fit DOS's 63 characters below the root. "D:"
 // alone names D's current directory and so changes nothing; "" is no path.
+// A path from the root checks the medium; a step from the current
+// directory (a bare name, "..") may go by the drive's last check.
 int16_t chdir(const char* path)
 {
     host::DosPath p;
@@ -68,7 +70,11 @@ int16_t chdir(const char* path)
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
-        slot->drive->check_medium();
+        if (p.absolute) {
+            slot->drive->check_medium();
+        } else {
+            slot->drive->check_medium_kept();
+        }
         host::DirPath dir;
         if (!host::resolve_dir(*slot, p, p.parts.size(), &dir) ||
             host::dir_text(dir).size() > host::kMaxCurDir) {

@@ -17,7 +17,6 @@
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/hostdir/prefetch.h"
 
 namespace dos::host {
 
@@ -138,7 +137,6 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
     Run& r = the_run;
     close_all_files();
     clear_fixed_date();
-    prefetcher().clear();
     listing_pool().clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};

@@ -23,10 +23,19 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib);
 // Where a directory's attributes come from.
 enum class AttribSource { xattr, fat_ioctl };
 
-// The attribute byte of the entry at host path `path` with name `name`
-// and mode `mode` (the link target's for a symbolic link). The directory
-// bit always follows the file's type.
-uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
-                        AttribSource source);
+// Where an entry is: by its directory, open, and its name in it, so that
+// any thread reads its attribute with one step of path lookup and without
+// touching the working directory.
+struct EntryAt {
+    int dir_fd;                   // the directory, open for reading
+    const std::string* dir_path;  // its host path, whole: the last way out
+    const char* name;             // the entry's host name
+    bool follow;                  // a symbolic link to a regular file: its target's
+};
+
+// The attribute byte of the entry at `at` whose status (the link target's
+// for a symbolic link) is `st`. The directory bit always follows the
+// file's type.
+uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source);
 
 }  // namespace dos::host

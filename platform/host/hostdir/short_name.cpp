@@ -140,9 +140,9 @@ class NameSet {
 
 }  // namespace
 
-std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names)
+void assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride)
 {
-    std::vector<std::string> shorts(host_names.size());
+    std::vector<bool> given(host_names.size());
     NameSet used(host_names.size());
     std::map<std::string, unsigned> next_tail;  // last tail given, by basis
     bool any_long = false;
@@ -150,18 +150,19 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
         if (is_short_name(host_names[i])) {
             std::string name = upper(host_names[i]);
             if (used.insert(name)) {
-                shorts[i] = std::move(name);
+                name11_from_short(name, out + i * stride);
+                given[i] = true;
                 continue;
             }
         }
         any_long = true;
     }
     if (!any_long) {
-        return shorts;
+        return;
     }
     std::string name;
     for (size_t i = 0; i < host_names.size(); i++) {
-        if (!shorts[i].empty()) {
+        if (given[i]) {
             continue;
         }
         std::string base, ext;
@@ -187,12 +188,11 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
                 name += ext;
             }
             if (used.insert(name)) {
-                shorts[i] = name;
+                name11_from_short(name, out + i * stride);
                 break;
             }
         }
     }
-    return shorts;
 }
 
 void name11_from_short(std::string_view short_name, char out[11])

@@ -2,6 +2,8 @@
 // 11-byte form in which DOS compares names.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +14,13 @@ namespace dos::host {
 // upper-casing it is its whole DOS form.
 bool is_short_name(std::string_view host_name);
 
-// Short names for the names of one directory, in the same order. The names
-// must come sorted, so that the result is the same at every listing: each
-// valid 8.3 name keeps its upper-cased self unless an earlier name took it;
-// every other one gets its basis name and the first free ~N tail.
-std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names);
+// Short names for the names of one directory, in the same order, each in
+// its 11-byte form at `out` + i * `stride` (so straight into the records
+// of a listing). The names must come sorted, so that the result is the
+// same at every listing: each valid 8.3 name keeps its upper-cased self
+// unless an earlier name took it; every other one gets its basis name and
+// the first free ~N tail.
+void assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride);
 
 // "README.TXT" as "README  TXT"; "." and ".." padded as they stand.
 void name11_from_short(std::string_view short_name, char out[11]);
