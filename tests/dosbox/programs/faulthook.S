@@ -2,7 +2,14 @@
  * fault_wanted, on a stack of its own, whether this call is to meet a
  * device error; if so it raises INT 24h from that stack, as DOS raises it
  * from inside a call, and answers the caller as DOS would. The answer is
- * also left in the BIOS's inter-application byte at 0040:00F0. */
+ * also left in the BIOS's inter-application byte at 0040:00F0.
+ *
+ * Registers, as DOS keeps them (see hookstack.inc): a call that fails
+ * (answer 3) returns AX = 83 (fail on INT 24h) and CF set; every other
+ * register, and every flag but CF, as the caller had them: the caller's
+ * own flags word, from its INT frame, with CF set in it. A call that goes
+ * on (ignore, retry, or no fault) reaches DOS with the caller's registers.
+ * Abort hands DOS function 4Ch, which ends the program. */
 #include "hookstack.inc"
 
     .code16
@@ -17,6 +24,7 @@ fault_hook:
     je back_to_caller_stack
 
     pushal
+    pushw %es
     movw %cs:fault_info, %ax
     movw $2, %di                /* not ready */
     int $0x24
@@ -24,6 +32,7 @@ fault_hook:
     pushw $0x40                 /* the answer, for SNAP.COM to report */
     popw %es
     movb %al, %es:0xf0
+    popw %es
     popal
     leave_hook_stack
     cmpb $3, %cs:answer
@@ -34,8 +43,11 @@ fault_hook:
     jmp chain
 fail:
     movw $83, %ax               /* fail on INT 24h */
-    stc
-    lret $2                     /* keep these flags, drop the caller's */
+    pushw %bp
+    movw %sp, %bp
+    orb $1, 6(%bp)              /* CF in the caller's flags: BP, IP, CS, FLAGS */
+    popw %bp
+    iret
 
 back_to_caller_stack:
     leave_hook_stack
