@@ -65,8 +65,8 @@ void introduction()
     console::cprintf("\n          QOR - Ostrevane Version %s %s %s", version, build_date,
                      build_time);
     for (const UsageRow& row : usage_rows) {
-        // The intensity switches only where it changes, as the screen
-        // was always drawn.
+        // The intensity switches only where it changes: before the first
+        // row of each highlighted block and before the row after it.
         if (row.high != high) {
             high = row.high;
             if (high)

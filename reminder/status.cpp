@@ -13,7 +13,7 @@
 dos::REGS inregs;  // the raw get-date call that yields today's weekday
 dos::REGS outregs;
 
-// Text arguments are kept in 80-byte buffers, as they always were.
+// Text arguments are kept in 80-byte buffers: 79 characters and a NUL.
 static const size_t kTextMax = 79;
 
 // The permitted days: C's decimal conversion, with DOS's 16-bit integer

@@ -18,7 +18,8 @@ bool parse_drive_map(const char* text, std::vector<MapEntry>* out, std::string* 
         if (entry.empty()) {
             continue;  // "C=/;" and ";;" are harmless
         }
-        std::string quoted = "\"" + std::string(entry) + "\"";
+        std::string quoted(1, '"');
+        quoted.append(entry).push_back('"');
         size_t eq = entry.find('=');
         char c = entry[0];
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

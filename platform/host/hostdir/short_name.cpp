@@ -86,7 +86,7 @@ static void basis_name(std::string_view host_name, std::string* base, std::strin
         append_basis_chars(name.substr(dot + 1), ext);
     }
     if (base->empty()) {
-        *base = "_";
+        base->push_back('_');
     }
     base->resize(std::min<size_t>(base->size(), 8));
     ext->resize(std::min<size_t>(ext->size(), 3));
