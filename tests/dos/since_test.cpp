@@ -156,6 +156,8 @@ TEST(Since, BadValueEndsTheRunWithStatusTwo)
 {
     TempTree tree;
     tree.dir("backup");
+    tree.file("file");
+    tree.link("loop", "loop");
     struct BadSince {
         const char* what;
         std::string since;
@@ -169,6 +171,11 @@ TEST(Since, BadValueEndsTheRunWithStatusTwo)
         {"Directory", tree.path("backup"),
          "qor: QOR_SINCE: \"" + tree.path("backup") +
              "\" is a directory; name the file that a backup touches\n"},
+        {"A stamp behind a file", tree.path("file/stamp"),
+         "qor: QOR_SINCE: \"" + tree.path("file/stamp") + "\" cannot be read: Not a directory\n"},
+        {"A loop of links", tree.path("loop"),
+         "qor: QOR_SINCE: \"" + tree.path("loop") +
+             "\" cannot be read: Too many levels of symbolic links\n"},
         {"Directory with a trailing slash", tree.path("backup") + "/",
          "qor: QOR_SINCE: \"" + tree.path("backup") +
              "/\" is a directory; name the file that a backup touches\n"},

@@ -264,9 +264,10 @@ TEST(SinceRun, ReadmeProfileExampleListsOnlyWhatChangedAfterTheBackup)
 
     std::string bin = qortest::qor_binary();
     bin.resize(bin.rfind('/'));
+    const char* path = getenv("PATH");
     qortest::Terminal t({"sh", "-c", ". \"$HOME/.profile\""}, home,
                         {{"HOME", home},
-                         {"PATH", bin + ":" + getenv("PATH")},
+                         {"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")},
                          {"TERM", "xterm"},
                          {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}});
     // The status screen and its pause; the list and its pause.
