@@ -33,7 +33,8 @@ Terminal::Terminal(const std::vector<std::string>& argv, const std::string& cwd,
 {
     static std::atomic<int> serial{0};
     socket_ = "qor-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    std::string command = "cd " + sh_quote(cwd) + " && exec env";
+    // A run sees QOR_SINCE only where a test gives it.
+    std::string command = "cd " + sh_quote(cwd) + " && exec env -u QOR_SINCE";
     for (const auto& [k, v] : env)
         command += " " + sh_quote(k + "=" + v);
     if (report_state)

@@ -17,6 +17,9 @@ constexpr int kAbortStatus = 3;
 // Exit status of a run whose QOR_DRIVES is malformed.
 constexpr int kDriveMapStatus = 2;
 
+// Exit status of a run whose QOR_SINCE is relative, a directory or unreadable.
+constexpr int kSinceStatus = 2;
+
 // Installs the function that flushes the console and gives the terminal
 // back, called at every end of a run: dos::exit, an abort, a malformed
 // drive map. Null for none.

@@ -29,13 +29,16 @@ struct Run {
     int16_t letters = 5;  // number of drive letters, A to E at least
     int16_t current = 2;
     HardErrorHandler hook = nullptr;
+    bool host_names = false;  // QOR_SINCE is set: typed long names may be host names
 };
 
-// The run, started from QOR_DRIVES and the working directory on first use.
+// The run, started from QOR_DRIVES, QOR_SINCE and the working directory on
+// first use.
 Run& run();
 
-// Starts the run afresh; a malformed map ends it (status 2).
-void start_run(const char* drive_map, const char* host_cwd, bool test_mode);
+// Starts the run afresh from QOR_DRIVES's and QOR_SINCE's values; a
+// malformed map or a bad QOR_SINCE ends it (status 2).
+void start_run(const char* drive_map, const char* since, const char* host_cwd, bool test_mode);
 
 // The drive `drive` (0 = A) when it has one, else null.
 DriveSlot* drive_slot(int16_t drive);

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
@@ -79,6 +80,16 @@ class Drive {
     virtual bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out)
     {
         (void)dir, (void)host_name, (void)out;
+        return false;
+    }
+    // The 11-byte short name of the entry of `dir` (file or directory) that
+    // the host knows as `host_name`, an exact match first, else one that
+    // differs only in ASCII case; false when none does, or the drive has
+    // no host names. A typed name that is no 8.3 name reaches its entry
+    // this way, as the long and the short name both do on Windows.
+    virtual bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11])
+    {
+        (void)dir, (void)host_name, (void)name11;
         return false;
     }
 };

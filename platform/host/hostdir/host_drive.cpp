@@ -80,7 +80,7 @@ class HostFile : public File {
     int fd_;
 };
 
-HostDrive::HostDrive(std::string root) : root_(std::move(root))
+HostDrive::HostDrive(std::string root, ChangeRule rule) : root_(std::move(root)), rule_(rule)
 {
     while (root_.size() > 1 && root_.back() == '/') {
         root_.pop_back();
@@ -163,6 +163,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
         mode_t mode;
         bool is_link;
         time_t mtime;
+        struct timespec ctime;
         off_t size;
     };
     std::vector<Found> found;
@@ -199,7 +200,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
             } else if (st.st_dev != how.root_dev) {
                 continue;  // another file system mounted inside the drive
             }
-            found.push_back(Found{name, st.st_mode, is_link, st.st_mtime, st.st_size});
+            found.push_back(Found{name, st.st_mode, is_link, st.st_mtime, st.st_ctim, st.st_size});
         }
     }
     std::sort(found.begin(), found.end(),
@@ -252,7 +253,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
                 whole = prefix + name;
                 at = &whole;
             }
-            e.attrib = host_attributes(*at, name, f.mode, how.source);
+            e.attrib = host_attributes(*at, name, f.mode, f.ctime, how.source, how.rule);
             pack_dos_time(f.mtime, &e.time_word, &e.date_word);
             e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.size, 0xFFFFFFFF));
         } else {
@@ -300,7 +301,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
                                                                           : AttribSource::xattr;
         source_dev_ = root_dev_;
     }
-    ReadHow how{!dir.empty(), root_dev_, source_, true};
+    ReadHow how{!dir.empty(), root_dev_, source_, true, rule_};
     std::shared_ptr<const Listing> listing;
     if (detailed) {
         listing = prefetcher().take(path, stamp, listing_pool().reuse_window_ms);
@@ -341,7 +342,8 @@ void HostDrive::read_ahead(const DirPath& dir, const std::string& path, const Li
     for (const DirLevel& level : dir) {
         here.dos_len += level.name.size() + (here.dos_len ? 1 : 0);
     }
-    prefetcher().want(subdirs_ahead(here, listing), ReadHow{true, root_dev_, source_, false});
+    prefetcher().want(subdirs_ahead(here, listing),
+                      ReadHow{true, root_dev_, source_, false, rule_});
 }
 
 // The listing of `dir` for a path lookup: a listing already kept for a
@@ -404,6 +406,47 @@ bool HostDrive::find_host_subdir(const DirPath& dir, const std::string& host_nam
         }
     }
     return false;
+}
+
+// Equal but for the case of ASCII letters.
+static bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); i++) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HostDrive::find_host_name(const DirPath& dir, std::string_view host_name, char name11[11])
+{
+    const Listing* listing = names_of(dir);
+    if (!listing) {
+        return false;
+    }
+    const HostEntry* caseless = nullptr;
+    for (const HostEntry& e : listing->entries) {
+        if (e.host_name.empty()) {
+            continue;  // "." and ".."
+        }
+        if (e.host_name == host_name) {
+            memcpy(name11, e.name11, 11);
+            return true;
+        }
+        if (!caseless && equal_ignoring_case(e.host_name, host_name)) {
+            caseless = &e;
+        }
+    }
+    if (!caseless) {
+        return false;
+    }
+    memcpy(name11, caseless->name11, 11);
+    return true;
 }
 
 // DOS's attribute rule: read-only and archive never keep an entry out;

@@ -23,6 +23,7 @@ struct ReadHow {
     dev_t root_dev;       // the drive's file system; entries elsewhere are not shown
     AttribSource source;  // where attribute bytes come from
     bool lend_cwd;        // may lend the directory as the working directory (one thread only)
+    ChangeRule rule;      // the archive and hidden bits where nothing is stored
 };
 
 // Reads the directory open as `fd` (host path `path`, status `dir_st`)
@@ -48,7 +49,8 @@ std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing)
 
 class HostDrive : public Drive {
   public:
-    explicit HostDrive(std::string root);
+    // `rule` decides the archive bit of files that carry no stored one.
+    explicit HostDrive(std::string root, ChangeRule rule = {});
 
     void check_medium() override;
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override;
@@ -58,6 +60,7 @@ class HostDrive : public Drive {
 
     std::string host_root() const override { return root_; }
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
+    bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
 
   private:
     std::string host_path(const DirPath& dir) const;
@@ -67,11 +70,11 @@ class HostDrive : public Drive {
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
 
     std::string root_;
+    ChangeRule rule_;     // what counts as changed where nothing is stored
     dev_t root_dev_ = 0;  // file system of the root, at the last medium check
-    std::shared_ptr<const Listing> lookup_cache_;
-    dev_t source_dev_ = 0;                       // the file system source_ was taken from
-    AttribSource source_ = AttribSource::xattr;  // where its attribute bytes come from  // the last
-                                                 // listing loaded for a path lookup
+    std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a path lookup
+    dev_t source_dev_ = 0;                         // the file system source_ was taken from
+    AttribSource source_ = AttribSource::xattr;    // where its attribute bytes come from
 };
 
 }  // namespace dos::host
