@@ -14,6 +14,7 @@
 #include "platform/host/dos/drive_map.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/process.h"
+#include "platform/host/drive/reasons.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
@@ -148,6 +149,11 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
     r.letters = 5;
     r.current = 2;
     r.hook = nullptr;
+    r.entered_unsearched = -1;
+    clear_reasons();
+    if (!test_mode) {
+        print_reasons_at_exit();
+    }
 
     std::vector<MapEntry> entries;
     std::string error;
@@ -158,6 +164,7 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
     int first = 26;
     for (const MapEntry& e : entries) {
         r.drives[e.drive].drive = make_drive(e.path);
+        r.drives[e.drive].mapped = e.path;
         first = std::min(first, e.drive);
         r.letters = static_cast<int16_t>(std::max<int>(r.letters, e.drive + 1));
     }
