@@ -65,9 +65,11 @@ void install(int sig, void (*handler)(int), int flags)
 }
 
 // Stopped (kill -TSTP): the terminal goes back to the shell as it was,
-// then the process stops by the default action; when it is continued, the
-// handler of SIGCONT has taken raw mode back and this one is put in place
-// again for the next stop.
+// then the process stops by the default action. When it goes on, raw mode
+// is taken back and the screen is to be drawn again: after a SIGCONT (whose
+// handler has done so already), and also when the stop never came, as in a
+// process group that no shell waits for (an orphaned one), where the
+// system discards it. The handler is then put in place for the next stop.
 void on_stop(int sig)
 {
     int saved_errno = errno;
@@ -78,6 +80,10 @@ void on_stop(int sig)
     sigaddset(&set, sig);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(sig);
+    if (raw_active) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw_termios);
+    }
+    resumed = 1;
     install(sig, on_stop, 0);
     errno = saved_errno;
 }
