@@ -55,7 +55,10 @@ void append_escape(std::string* out, unsigned char c)
 
 std::string quote_name(std::string_view name)
 {
-    bool needs_quotes = name.empty();
+    if (name.empty()) {
+        return "''";
+    }
+    bool needs_quotes = false;
     for (size_t i = 0; i < name.size() && !needs_quotes;) {
         size_t len = static_cast<unsigned char>(name[i]) < 0x80 ? 1 : printable_utf8(name, i);
         needs_quotes = len == 0 || (len == 1 && !is_plain(static_cast<unsigned char>(name[i])));
