@@ -12,4 +12,8 @@ namespace dos::host {
 // Ends a run that could not start (status 2 for a bad drive map or QOR_SINCE).
 [[noreturn]] void end_run_early(int status);
 
+// Has every end of the run through exit() give the console back and print
+// the reasons noted (once for the process; not in the test seam's runs).
+void print_reasons_at_exit();
+
 }  // namespace dos::host

@@ -15,6 +15,7 @@
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/process.h"
 #include "platform/host/dos/since.h"
+#include "platform/host/drive/reasons.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
@@ -150,6 +151,11 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd, b
     r.current = 2;
     r.hook = nullptr;
     r.host_names = false;
+    r.entered_unsearched = -1;
+    clear_reasons();
+    if (!test_mode) {
+        print_reasons_at_exit();
+    }
 
     std::vector<MapEntry> entries;
     std::string error;
@@ -168,6 +174,7 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd, b
     int first = 26;
     for (const MapEntry& e : entries) {
         r.drives[e.drive].drive = make_drive(e.path, rule);
+        r.drives[e.drive].mapped = e.path;
         first = std::min(first, e.drive);
         r.letters = static_cast<int16_t>(std::max<int>(r.letters, e.drive + 1));
     }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/dos.h"
+#include "platform/host/console/host.h"
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
@@ -17,6 +18,10 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
         return -1;
     }
     rec->ff_reserved[host::kSearchDrive] = 0;  // no search until one starts
+    host::run().entered_unsearched = -1;       // a directory entered is searched (dirs.cpp)
+    // A walk searches every directory it enters: Ctrl-\ is looked for as
+    // often as DOS looks for Ctrl-Break, at its calls.
+    console::host::poll_quit();
     host::DosPath p;
     char pattern[11];
     if (!pathname || !host::split_dos_path(pathname, &p) || p.parts.empty() ||

@@ -92,6 +92,19 @@ class Drive {
         (void)dir, (void)host_name, (void)name11;
         return false;
     }
+
+    // Where an entry is outside the DOS view, for the host's list of
+    // changed files and for its messages: `found` is the record of a search
+    // of `dir` that has just found the entry, or null for `dir` itself. A
+    // host-directory drive gives the host path; an image gives the path
+    // below its root with the long names that the image stores
+    // ("Letters\To Anna.txt"), 8.3 names where it stores none. Empty when
+    // the entry cannot be named (gone since it was found).
+    virtual std::string outside_path(const DirPath& dir, const ffblk* found)
+    {
+        (void)dir, (void)found;
+        return {};
+    }
 };
 
 // A drive read from a FAT image file or block device (fat_drive.cpp).

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/dos_attr.h"
 #include "platform/host/hostdir/prefetch.h"
 #include "platform/host/hostdir/short_name.h"
@@ -93,10 +94,12 @@ void HostDrive::check_medium()
 {
     struct stat st;
     if (stat(root_.c_str(), &st) != 0) {
+        note_drive_errno(root_, errno);
         throw_if_device_error(errno, 0);
         throw DeviceError{2, 0};
     }
     if (!S_ISDIR(st.st_mode)) {
+        note_drive_problem(root_, "is not a directory");
         throw DeviceError{2, 0};
     }
     root_dev_ = st.st_dev;
@@ -171,6 +174,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
         if (n < 0) {
+            note_unsearched_errno(path, errno);
             throw_if_device_error(errno, 2);
             return nullptr;
         }
@@ -279,6 +283,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     int fd =
         ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
     if (fd < 0) {
+        note_unsearched_errno(path, errno);
         throw_if_device_error(errno, 2);
         return nullptr;
     }

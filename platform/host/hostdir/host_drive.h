@@ -61,6 +61,7 @@ class HostDrive : public Drive {
     std::string host_root() const override { return root_; }
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
     bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
+    std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
 
   private:
     std::string host_path(const DirPath& dir) const;
@@ -69,6 +70,7 @@ class HostDrive : public Drive {
     const Listing* names_of(const DirPath& dir);
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
 
+    std::shared_ptr<struct NameIndex> name_index_;  // outside_path's lookup by short name
     std::string root_;
     ChangeRule rule_;     // what counts as changed where nothing is stored
     dev_t root_dev_ = 0;  // file system of the root, at the last medium check
