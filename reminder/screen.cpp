@@ -10,7 +10,7 @@
 // Fixed when the program is built, in the forms "Aug 14 1993" and "14:31:32".
 static const char build_date[] = __DATE__;
 static const char build_time[] = __TIME__;
-static const char version[] = "2.6";
+const char version[] = "2.6";
 
 int16_t center(int16_t len)
 {

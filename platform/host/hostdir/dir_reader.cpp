@@ -14,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
+#include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/short_name.h"
 #include "platform/host/rules/dos_time.h"
@@ -139,7 +140,8 @@ class StatEntries : public SharedWork {
             raw->attrib = is_dir ? FA_DIREC : 0;
             return;
         }
-        raw->attrib = host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source);
+        raw->attrib =
+            host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source, how_.rule);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
@@ -168,6 +170,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
         if (n < 0) {
+            note_unsearched_errno(path, errno);
             throw_if_device_error(errno, 2);
             return nullptr;
         }

@@ -31,6 +31,7 @@ struct ReadHow {
     dev_t root_dev;       // the drive's file system; entries elsewhere are not shown
     AttribSource source;  // where attribute bytes come from
     bool detailed;        // attributes, dates and sizes; else names and the directory bit
+    ChangeRule rule;      // the archive and hidden bits where nothing is stored
 };
 
 // Work cut into chunks that several threads may run at once: each takes

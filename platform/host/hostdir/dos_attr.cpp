@@ -159,7 +159,14 @@ static bool xattr_attributes(const EntryAt& at, uint32_t* attrib)
     return n > 0 && parse_dosattrib(value, static_cast<size_t>(n), attrib);
 }
 
-uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source)
+// True when `a` is later than `b`, to the nanosecond.
+static bool later(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source,
+                        const ChangeRule& rule)
 {
     uint8_t dir_bit = S_ISDIR(st.st_mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
@@ -168,11 +175,17 @@ uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource s
     if (found) {
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);
     }
-    uint8_t attrib = dir_bit ? FA_DIREC : FA_ARCH;
-    if (!dir_bit && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    bool dot_hidden = !rule.by_ctime && at.name[0] == '.';
+    if (dir_bit) {
+        return dot_hidden ? FA_DIREC | FA_HIDDEN : FA_DIREC;
+    }
+    // A rename, a cp -p, a tar extract and an in-place edit all move the
+    // status-change time, where some of them keep the modification time.
+    uint8_t attrib = !rule.by_ctime || later(st.st_ctim, rule.since) ? FA_ARCH : 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         attrib |= FA_RDONLY;
     }
-    if (at.name[0] == '.') {
+    if (dot_hidden) {
         attrib |= FA_HIDDEN;
     }
     return attrib;

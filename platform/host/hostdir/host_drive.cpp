@@ -10,13 +10,14 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/listing_pool.h"
 #include "platform/host/hostdir/read_ahead.h"
 
 namespace dos::host {
 
-HostDrive::HostDrive(std::string root) : root_(std::move(root))
+HostDrive::HostDrive(std::string root, ChangeRule rule) : root_(std::move(root)), rule_(rule)
 {
     while (root_.size() > 1 && root_.back() == '/') {
         root_.pop_back();
@@ -34,10 +35,12 @@ void HostDrive::check_medium()
     medium_ready_ = false;
     struct stat st;
     if (stat(root_.c_str(), &st) != 0) {
+        note_drive_errno(root_, errno);
         throw_if_device_error(errno, 0);
         throw DeviceError{2, 0};
     }
     if (!S_ISDIR(st.st_mode)) {
+        note_drive_problem(root_, "is not a directory");
         throw DeviceError{2, 0};
     }
     root_dev_ = st.st_dev;
@@ -118,7 +121,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     }
     DirStamp stamp = stamp_of(st);
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
-    ReadHow how{!dir.empty(), root_dev_, source_, detailed};
+    ReadHow how{!dir.empty(), root_dev_, source_, detailed, rule_};
     std::shared_ptr<const Listing> listing;
     if (ahead && detailed && helpers) {
         listing = helpers->take(path, stamp, listing_pool().reuse_window_ms);
@@ -130,6 +133,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         int fd = ::open(path.c_str(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
         if (fd < 0) {
+            note_unsearched_errno(path, errno);
             throw_if_device_error(errno, 2);
             return nullptr;
         }
@@ -146,7 +150,8 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     }
     if (ahead && detailed && helpers && listing) {
         // Below any directory lie subdirectories, read in full.
-        helpers->listed(path, dos_length(dir), *listing, ReadHow{true, root_dev_, source_, true});
+        helpers->listed(path, dos_length(dir), *listing,
+                        ReadHow{true, root_dev_, source_, true, rule_});
     }
     return listing;
 }

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host/drive/drive.h"
 #include "platform/host/hostdir/dir_reader.h"
@@ -28,7 +29,8 @@ class ReadAhead;
 
 class HostDrive : public Drive {
   public:
-    explicit HostDrive(std::string root);
+    // `rule` decides the archive bit of files that carry no stored one.
+    explicit HostDrive(std::string root, ChangeRule rule = {});
     ~HostDrive() override;
 
     void check_medium() override;
@@ -40,6 +42,8 @@ class HostDrive : public Drive {
 
     std::string host_root() const override { return root_; }
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
+    bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
+    std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
 
   private:
     friend struct DriveProbe;  // the tests' view (testing.h)
@@ -50,7 +54,9 @@ class HostDrive : public Drive {
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir,
                             const Listing** in);
 
+    std::shared_ptr<struct NameIndex> name_index_;  // outside_path's lookup by short name
     std::string root_;
+    ChangeRule rule_;            // what counts as changed where nothing is stored
     dev_t root_dev_ = 0;         // file system of the root, at the last medium check
     bool medium_ready_ = false;  // the last medium check found the root
     dev_t source_dev_ = 0;       // the file system source_ was taken from

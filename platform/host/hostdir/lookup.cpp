@@ -113,6 +113,48 @@ bool HostDrive::find_host_subdir(const DirPath& dir, const std::string& host_nam
     return false;
 }
 
+// Equal but for the case of ASCII letters.
+static bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); i++) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HostDrive::find_host_name(const DirPath& dir, std::string_view host_name, char name11[11])
+{
+    const Listing* listing = names_of(dir);
+    if (!listing) {
+        return false;
+    }
+    const HostEntry* caseless = nullptr;
+    for (const HostEntry& e : listing->entries) {
+        if (e.name_at == 0) {
+            continue;  // "." and ".."
+        }
+        std::string_view name = listing->host_name(e);
+        if (name == host_name) {
+            memcpy(name11, e.name11, 11);
+            return true;
+        }
+        if (!caseless && equal_ignoring_case(name, host_name)) {
+            caseless = &e;
+        }
+    }
+    if (!caseless) {
+        return false;
+    }
+    memcpy(name11, caseless->name11, 11);
+    return true;
+}
+
 std::unique_ptr<File> HostDrive::open(const DirPath& dir, const char name[11])
 {
     const Listing* in = nullptr;
