@@ -12,7 +12,9 @@
 // more than kChunk entries has its stats split across them in chunks.
 // Output order is that of the walk for one thread and arbitrary for more.
 //
-// Usage: walk [-t THREADS] [-newer REF] [-x path|at] ROOT
+// -v tells on standard error how attributes were read.
+//
+// Usage: walk [-t THREADS] [-newer REF] [-x path|at] [-v] ROOT
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -256,7 +258,7 @@ void worker()
 
 [[noreturn]] void usage()
 {
-    fprintf(stderr, "usage: walk [-t THREADS] [-newer REF] [-x path|at] ROOT\n");
+    fprintf(stderr, "usage: walk [-t THREADS] [-newer REF] [-x path|at] [-v] ROOT\n");
     exit(2);
 }
 
@@ -265,6 +267,7 @@ void worker()
 int main(int argc, char** argv)
 {
     std::string root;
+    bool verbose = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "-t" && i + 1 < argc) {
@@ -278,6 +281,8 @@ int main(int argc, char** argv)
             opt.ref = st.st_mtim;
         } else if (a == "-x" && i + 1 < argc) {
             opt.by_fd = std::string(argv[++i]) == "at";
+        } else if (a == "-v") {
+            verbose = true;
         } else if (root.empty() && a[0] != '-') {
             root = a;
         } else {
@@ -306,6 +311,10 @@ int main(int argc, char** argv)
     if (getrlimit(RLIMIT_NOFILE, &rl) == 0) {
         rl.rlim_cur = rl.rlim_max;
         setrlimit(RLIMIT_NOFILE, &rl);
+    }
+    if (verbose) {
+        fprintf(stderr, "walk: user.DOSATTRIB read by %s\n",
+                opt.by_fd ? "getxattrat and the directory's descriptor" : "getxattr and the path");
     }
     static char out_buf[1 << 16];
     setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
