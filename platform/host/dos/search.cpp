@@ -32,7 +32,15 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
-        slot->drive->check_medium();
+        // The walk's searches ("*.*" in the current directory) touch the
+        // drive first in the search itself, which checks the medium there.
+        bool in_cwd = !p.absolute && p.parts.size() == 1 &&
+                      p.parts[0].find_first_of("*?") != std::string::npos;
+        if (in_cwd) {
+            slot->drive->check_medium_by_search();
+        } else {
+            slot->drive->check_medium();
+        }
         host::DirPath dir;
         if (!host::resolve_dir(*slot, p, p.parts.size() - 1, &dir) ||
             !host::typed_name11(*slot->drive, dir, p.parts.back(), true, pattern)) {

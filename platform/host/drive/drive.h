@@ -11,6 +11,10 @@
 //   from the current one; a drive may go by its last check while that
 //   check found the medium, since such a step reads nothing that the
 //   search before it did not read.
+// - check_medium_by_search(): the same for a search of the current
+//   directory whose template needs no lookup; a drive may leave the check
+//   to the search's own first look at the directory, provided that look
+//   fails as check_medium() would when the medium is gone.
 // - find_subdir(): one step of a path, a subdirectory of `dir` by its
 //   11-byte name. The services handle "." and ".." themselves.
 // - find_first()/find_next(): a search. The caller has filled ff_reserved[0]
@@ -72,6 +76,7 @@ class Drive {
     virtual ~Drive() = default;
     virtual void check_medium() = 0;
     virtual void check_medium_kept() { check_medium(); }
+    virtual void check_medium_by_search() { check_medium(); }
     virtual bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) = 0;
     virtual bool find_first(const DirPath& dir, ffblk* rec) = 0;
     virtual bool find_next(ffblk* rec) = 0;

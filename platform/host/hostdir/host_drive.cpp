@@ -32,6 +32,7 @@ HostDrive::~HostDrive() = default;
 // system tells where all its attributes come from.
 void HostDrive::check_medium()
 {
+    medium_by_search_ = false;
     medium_ready_ = false;
     struct stat st;
     if (stat(root_.c_str(), &st) != 0) {
@@ -62,6 +63,18 @@ void HostDrive::check_medium_kept()
     if (!medium_ready_) {
         check_medium();
     }
+}
+
+// A search of the current directory looks at that directory first, on a
+// path through the root: while the last check found the medium, that look
+// checks it again (see stat_dir), one look at the root fewer per search.
+void HostDrive::check_medium_by_search()
+{
+    if (!medium_ready_) {
+        check_medium();
+        return;
+    }
+    medium_by_search_ = true;
 }
 
 std::string HostDrive::host_path(const DirPath& dir) const
@@ -110,49 +123,97 @@ static size_t dos_length(const DirPath& dir)
 std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse,
                                                bool ahead)
 {
+    bool verify = medium_by_search_;
+    medium_by_search_ = false;
     std::string path = host_path(dir);
-    struct stat st;
-    if ((dir.empty() ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) {
-        throw_if_device_error(errno, 2);
-        return nullptr;
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_dev != root_dev_) {
-        return nullptr;
-    }
-    DirStamp stamp = stamp_of(st);
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
-    ReadHow how{!dir.empty(), root_dev_, source_, detailed, rule_};
+    bool from_helpers = ahead && detailed && helpers;
     std::shared_ptr<const Listing> listing;
-    if (ahead && detailed && helpers) {
-        listing = helpers->take(path, stamp, listing_pool().reuse_window_ms);
-    }
-    if (!listing && reuse) {
-        listing = listing_pool().find_fresh(stamp);
-    }
-    if (!listing) {
-        int fd = ::open(path.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
-        if (fd < 0) {
-            note_unsearched_errno(path, errno);
-            throw_if_device_error(errno, 2);
+    if (from_helpers || (reuse && listing_pool().may_hold(path))) {
+        // A listing kept or read ahead serves while the directory is
+        // unchanged: its status tells.
+        struct stat st;
+        if (!stat_dir(dir, path, verify, &st)) {
             return nullptr;
         }
-        struct stat dir_st;
-        if (fstat(fd, &dir_st) == 0 && dir_st.st_dev == root_dev_) {
-            try {
-                listing = read_listing(fd, path, dir_st, how, helpers);
-            } catch (...) {
-                close(fd);
-                throw;
-            }
+        verify = false;
+        DirStamp stamp = stamp_of(st);
+        if (from_helpers) {
+            listing = helpers->take(path, stamp, listing_pool().reuse_window_ms);
         }
-        close(fd);
+        if (!listing && reuse) {
+            listing = listing_pool().find_fresh(stamp);
+        }
     }
-    if (ahead && detailed && helpers && listing) {
+    if (!listing) {
+        listing = read_now(dir, path, detailed, verify, helpers);
+    }
+    if (from_helpers && listing) {
         // Below any directory lie subdirectories, read in full.
         helpers->listed(path, dos_length(dir), *listing,
                         ReadHow{true, root_dev_, source_, true, rule_});
     }
+    return listing;
+}
+
+// The status of the directory at `path`, when it is one the drive shows.
+// With `verify`, this look stands in for the search's medium check: what
+// it cannot find, or finds on another file system, is checked at the root.
+bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st)
+{
+    auto look = [&] { return dir.empty() ? stat(path.c_str(), st) : lstat(path.c_str(), st); };
+    int rc = look();
+    if (verify && (rc != 0 || !S_ISDIR(st->st_mode) || st->st_dev != root_dev_)) {
+        check_medium();
+        rc = look();
+    }
+    if (rc != 0) {
+        throw_if_device_error(errno, 2);
+        return false;
+    }
+    return S_ISDIR(st->st_mode) && st->st_dev == root_dev_;
+}
+
+// Opens and reads the directory at `path`. Opening comes first: what the
+// open refuses is looked at afterwards, so that a directory that is gone,
+// a link or a file is passed over as the status shows it and only one the
+// drive shows but cannot read is noted.
+std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std::string& path,
+                                                   bool detailed, bool verify, ReadAhead* helpers)
+{
+    int fd =
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        int open_errno = errno;
+        struct stat st;
+        if (!stat_dir(dir, path, verify, &st)) {
+            return nullptr;
+        }
+        note_unsearched_errno(path, open_errno);
+        throw_if_device_error(open_errno, 2);
+        return nullptr;
+    }
+    std::shared_ptr<const Listing> listing;
+    struct stat dir_st;
+    bool ok = fstat(fd, &dir_st) == 0 && S_ISDIR(dir_st.st_mode);
+    if (ok && verify && dir_st.st_dev != root_dev_) {
+        try {
+            check_medium();
+        } catch (...) {
+            close(fd);
+            throw;
+        }
+    }
+    if (ok && dir_st.st_dev == root_dev_) {
+        ReadHow how{!dir.empty(), root_dev_, source_, detailed, rule_};
+        try {
+            listing = read_listing(fd, path, dir_st, how, helpers);
+        } catch (...) {
+            close(fd);
+            throw;
+        }
+    }
+    close(fd);
     return listing;
 }
 

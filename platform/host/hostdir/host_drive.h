@@ -12,6 +12,7 @@
 // (read_ahead.h), which the drive owns.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -35,6 +36,7 @@ class HostDrive : public Drive {
 
     void check_medium() override;
     void check_medium_kept() override;
+    void check_medium_by_search() override;
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override;
     bool find_first(const DirPath& dir, ffblk* rec) override;
     bool find_next(ffblk* rec) override;
@@ -49,6 +51,9 @@ class HostDrive : public Drive {
     friend struct DriveProbe;  // the tests' view (testing.h)
     std::string host_path(const DirPath& dir) const;
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, bool ahead);
+    bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
+    std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
+                                            bool detailed, bool verify, ReadAhead* helpers);
     ReadAhead* read_ahead();
     const Listing* names_of(const DirPath& dir);
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir,
@@ -56,10 +61,11 @@ class HostDrive : public Drive {
 
     std::shared_ptr<struct NameIndex> name_index_;  // outside_path's lookup by short name
     std::string root_;
-    ChangeRule rule_;            // what counts as changed where nothing is stored
-    dev_t root_dev_ = 0;         // file system of the root, at the last medium check
-    bool medium_ready_ = false;  // the last medium check found the root
-    dev_t source_dev_ = 0;       // the file system source_ was taken from
+    ChangeRule rule_;                // what counts as changed where nothing is stored
+    dev_t root_dev_ = 0;             // file system of the root, at the last medium check
+    bool medium_ready_ = false;      // the last medium check found the root
+    bool medium_by_search_ = false;  // the next load checks the medium (check_medium_by_search)
+    dev_t source_dev_ = 0;           // the file system source_ was taken from
     AttribSource source_ = AttribSource::xattr;    // where its attribute bytes come from
     std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a lookup
     std::unique_ptr<ReadAhead> read_ahead_;        // started at the first walk-like search

@@ -68,6 +68,21 @@ const Listing* ListingPool::find_live(const std::string& path) const
     return nullptr;
 }
 
+bool ListingPool::may_hold(const std::string& path) const
+{
+    for (const Slot& s : slots_) {
+        if (s.listing && s.listing->path == path) {
+            return true;
+        }
+    }
+    for (const auto& r : recent_) {
+        if (r && r->path == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Listing* ListingPool::find(const DirStamp& stamp) const
 {
     for (const Slot& s : slots_) {

@@ -45,6 +45,10 @@ class ListingPool {
     // `path`, or null: a lookup in a directory being searched takes the
     // entries the search shows.
     const Listing* find_live(const std::string& path) const;
+    // Whether a listing of the directory at host path `path` is kept (of
+    // a live search or a recent one), whatever its age: only then can a
+    // new search of it be served without reading it.
+    bool may_hold(const std::string& path) const;
     // A kept listing (of a live search or a recent one) of the directory
     // with this stamp, or null; for name lookups, which any age will do.
     const Listing* find(const DirStamp& stamp) const;
