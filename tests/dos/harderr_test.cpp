@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/host/dos/testing.h"
 #include "tree.h"
 
@@ -137,6 +139,39 @@ TEST_F(NotReady, MediumRemovedDuringTheRun)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].errval, 2);
     EXPECT_EQ(calls[0].ax, kDriveDInfo);
+}
+
+// The walk's searches of the current directory check the medium by their
+// own look at it: gone, it is not ready whether the directory was searched
+// before (its listing kept) or not, at the root or below it.
+TEST_F(NotReady, MediumRemovedBetweenTheSearchesOfAWalk)
+{
+    struct Case {
+        const char* what;
+        const char* cwd;
+        bool searched_before;
+    } cases[] = {
+        {"the root, first search", "D:\\", false},
+        {"the root, after a search", "D:\\", true},
+        {"a subdirectory, first search", "D:\\SUB", false},
+        {"a subdirectory, after a search", "D:\\SUB", true},
+    };
+    for (const Case& c : cases) {
+        mkdir(missing.c_str(), 0755);
+        mkdir((missing + "/SUB").c_str(), 0755);
+        tree.file("D/SUB/A.TXT");
+        ASSERT_EQ(dos::chdir(c.cwd), 0) << c.what;
+        dos::ffblk rec;
+        if (c.searched_before) {
+            ASSERT_EQ(dos::findfirst("D:*.*", &rec, 0x10), 0) << c.what;
+        }
+        std::filesystem::remove_all(missing);
+        calls.clear();
+        EXPECT_EQ(dos::findfirst("D:*.*", &rec, 0), -1) << c.what;
+        ASSERT_EQ(calls.size(), 1u) << c.what;
+        EXPECT_EQ(calls[0].errval, 2) << c.what;
+        EXPECT_EQ(calls[0].ax, kDriveDInfo) << c.what;
+    }
 }
 
 TEST_F(NotReady, ImageWithoutFatVolumeIsUnknownMedia)
