@@ -24,7 +24,10 @@ HostDrive::HostDrive(std::string root, ChangeRule rule) : root_(std::move(root))
     }
 }
 
-HostDrive::~HostDrive() = default;
+HostDrive::~HostDrive()
+{
+    close_dirs(0);
+}
 
 // A drive's root that is missing or no directory is a drive without its
 // medium (an unmounted stick, an empty card reader): not ready. Every
@@ -35,9 +38,14 @@ void HostDrive::check_medium()
     medium_by_search_ = false;
     medium_ready_ = false;
     struct stat st;
-    if (stat(root_.c_str(), &st) != 0) {
-        note_drive_errno(root_, errno);
-        throw_if_device_error(errno, 0);
+    int rc = stat(root_.c_str(), &st);
+    int err = errno;
+    if (rc != 0 || !S_ISDIR(st.st_mode) || st.st_dev != root_dev_) {
+        close_dirs(0);  // what the held directories lead to is gone, or another medium's
+    }
+    if (rc != 0) {
+        note_drive_errno(root_, err);
+        throw_if_device_error(err, 0);
         throw DeviceError{2, 0};
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -161,7 +169,11 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
 // it cannot find, or finds on another file system, is checked at the root.
 bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st)
 {
-    auto look = [&] { return dir.empty() ? stat(path.c_str(), st) : lstat(path.c_str(), st); };
+    auto look = [&] {
+        const char* name;
+        int at = parent_fd(dir, path, &name);
+        return fstatat(at, name, st, dir.empty() ? 0 : AT_SYMLINK_NOFOLLOW);
+    };
     int rc = look();
     if (verify && (rc != 0 || !S_ISDIR(st->st_mode) || st->st_dev != root_dev_)) {
         check_medium();
@@ -181,8 +193,9 @@ bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verif
 std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std::string& path,
                                                    bool detailed, bool verify, ReadAhead* helpers)
 {
-    int fd =
-        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
+    const char* name;
+    int at = parent_fd(dir, path, &name);
+    int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         int open_errno = errno;
         struct stat st;
@@ -213,8 +226,62 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
             throw;
         }
     }
-    close(fd);
+    if (listing) {
+        hold_dir(path, fd);
+    } else {
+        close(fd);
+    }
     return listing;
+}
+
+// True when `dir` is `path` or one of the directories above it.
+static bool leads_to(const std::string& dir, const std::string& path)
+{
+    if (path.size() < dir.size() || path.compare(0, dir.size(), dir) != 0) {
+        return false;
+    }
+    return path.size() == dir.size() || dir.back() == '/' || path[dir.size()] == '/';
+}
+
+// The directory to look up `dir` from, and the name to look up there: the
+// parent held open when there is one (a lookup of one name), else the
+// whole path. Held directories that do not lead to `dir` are let go.
+int HostDrive::parent_fd(const DirPath& dir, const std::string& path, const char** name)
+{
+    while (!held_.empty() && !leads_to(held_.back().path, path)) {
+        close_dirs(held_.size() - 1);
+    }
+    *name = path.c_str();
+    if (dir.empty() || held_.empty()) {
+        return AT_FDCWD;
+    }
+    const std::string& last = dir.back().host_name;
+    const std::string& parent = held_.back().path;
+    size_t sep = parent.back() == '/' ? 0 : 1;
+    if (parent.size() + sep + last.size() != path.size()) {
+        return AT_FDCWD;  // the parent itself is not held
+    }
+    *name = path.c_str() + parent.size() + sep;
+    return held_.back().fd;
+}
+
+// Keeps the descriptor of the directory just read at `path` open, for the
+// lookups of its subdirectories; the directories held lead to it.
+void HostDrive::hold_dir(const std::string& path, int fd)
+{
+    while (!held_.empty() && (held_.back().path == path || !leads_to(held_.back().path, path))) {
+        close_dirs(held_.size() - 1);
+    }
+    held_.push_back(HeldDir{path, fd});
+}
+
+// Lets go of the held directories from the `keep`th on.
+void HostDrive::close_dirs(size_t keep)
+{
+    while (held_.size() > keep) {
+        close(held_.back().fd);
+        held_.pop_back();
+    }
 }
 
 }  // namespace dos::host

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/drive/drive.h"
 #include "platform/host/hostdir/dir_reader.h"
@@ -54,6 +55,9 @@ class HostDrive : public Drive {
     bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
     std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
                                             bool detailed, bool verify, ReadAhead* helpers);
+    int parent_fd(const DirPath& dir, const std::string& path, const char** name);
+    void hold_dir(const std::string& path, int fd);
+    void close_dirs(size_t keep);
     ReadAhead* read_ahead();
     const Listing* names_of(const DirPath& dir);
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir,
@@ -69,6 +73,14 @@ class HostDrive : public Drive {
     AttribSource source_ = AttribSource::xattr;    // where its attribute bytes come from
     std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a lookup
     std::unique_ptr<ReadAhead> read_ahead_;        // started at the first walk-like search
+    // The directories from the root to the last one read here, held open
+    // (those read here), so that a subdirectory is looked up by its name
+    // in its parent rather than along its whole path.
+    struct HeldDir {
+        std::string path;
+        int fd;
+    };
+    std::vector<HeldDir> held_;
     bool read_ahead_tried_ = false;
 };
 
