@@ -62,11 +62,20 @@ class Volume {
     // when e is no directory, damaged when its cluster is out of range.
     Status directory_of(const Entry& e, uint32_t* dir) const;
 
+    // The subdirectory of dir with exactly this name, as a change of
+    // directory enters it: its entry in *e and the directory in *sub.
+    // not_found when there is none, or when the entry is not the one link
+    // to it that an undamaged volume has (see volume.cpp).
+    Status subdirectory(uint32_t dir, const uint8_t name[kNameBytes], Entry* e, uint32_t* sub);
+
   private:
     Status mount(unsigned partition);
     Status slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* area);
     Status cluster_at(uint32_t start, uint32_t ordinal, uint32_t* cluster);
     Status check_chain(uint32_t start);
+    Status check_readable();
+    Status links_back_to(uint32_t sub, uint32_t parent, bool* back);
+    Status linked_before(uint32_t dir, uint16_t index, uint32_t cluster, bool* found);
     Status read_slot(uint32_t dir, uint32_t index, const uint8_t** raw);
     Status scan(Search* s, Entry* e);
 
@@ -83,6 +92,7 @@ class Volume {
     Medium medium_;
     Geometry g_{};
     bool mounted_ = false;
+    uint32_t chain_limit_ = 0;  // links of a chain that can matter (see mount)
     FatTable fat_;
     ChainHint hints_[kHints] = {};
     unsigned next_hint_ = 0;            // round-robin replacement
