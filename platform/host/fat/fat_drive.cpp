@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "platform/host/dos/drive.h"
+#include "platform/host/dos/fcb_name.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
 
@@ -56,12 +57,15 @@ class FatDrive : public Drive {
             mounted_ = succeeded(volume_.open(ref_.path.c_str(), ref_.partition));
     }
 
+    // A directory that is already on the path (a damaged entry naming its
+    // own directory or an ancestor) is no subdirectory: entering it would
+    // make the path, and a walk, endless.
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override
     {
         fat::Entry e;
         uint32_t cluster = 0;
-        if (!succeeded(volume_.lookup(cluster_of(dir), bytes(name), &e)) ||
-            !succeeded(volume_.directory_of(e, &cluster)))
+        if (!succeeded(volume_.subdirectory(cluster_of(dir), bytes(name), &e, &cluster)) ||
+            !shown(e) || on_path(dir, cluster))
             return false;
         *out = DirLevel{e.name, std::string(), cluster};
         return true;
@@ -75,8 +79,7 @@ class FatDrive : public Drive {
         if (!succeeded(
                 volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e)))
             return false;
-        fill(s, e, rec);
-        return true;
+        return next_shown(&s, &e, rec);
     }
 
     bool find_next(ffblk* rec) override
@@ -86,8 +89,7 @@ class FatDrive : public Drive {
         fat::unpack_search(rec->ff_reserved, &s);
         if (!succeeded(volume_.find_next(&s, &e)))
             return false;
-        fill(s, e, rec);
-        return true;
+        return next_shown(&s, &e, rec);
     }
 
     std::unique_ptr<File> open(const DirPath& dir, const char name[11]) override
@@ -105,6 +107,37 @@ class FatDrive : public Drive {
     uint32_t cluster_of(const DirPath& dir) const
     {
         return dir.empty() ? volume_.root() : dir.back().cluster;
+    }
+
+    bool on_path(const DirPath& dir, uint32_t cluster) const
+    {
+        if (cluster == volume_.root())
+            return true;
+        for (const DirLevel& level : dir)
+            if (level.cluster == cluster)
+                return true;
+        return false;
+    }
+
+    // Whether a search shows the entry: not when its name is none that DOS
+    // could have stored ("A:", "\", control bytes), which a program would
+    // take for a path or print as garbage. A volume label is no file name
+    // and shows as it stands.
+    static bool shown(const fat::Entry& e)
+    {
+        return (e.attr & fat::kAttrVolume) ||
+               name11_is_storable(reinterpret_cast<const char*>(e.raw_name));
+    }
+
+    // Fills the record with the search's entry *e, or with the next one
+    // that is shown.
+    bool next_shown(fat::Search* s, fat::Entry* e, ffblk* rec)
+    {
+        while (!shown(*e))
+            if (!succeeded(volume_.find_next(s, e)))
+                return false;
+        fill(*s, *e, rec);
+        return true;
     }
 
     // The found entry into the record, and the search's new position into
