@@ -2,12 +2,15 @@
 // DOS would list, the full check takes the catalog's date from the image,
 // and missing or damaged images end as DOS would end them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "crafted_fat32.h"
 #include "image_fixture.h"
 
 using namespace fat_test;
@@ -20,28 +23,45 @@ struct QorRun {
 };
 
 // Runs the program from a host directory C with D mapped to the image,
-// with plenty of keys for its pauses; its transcript is the output.
-QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string& args)
+// with plenty of keys for its pauses (after `first_keys`), through the
+// command `runner` when one is given; its transcript is the output.
+QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string& args,
+               const std::string& first_keys = "", const std::string& runner = "")
 {
     std::string c = tmp.file("c");
     std::string keys = tmp.file("keys");
-    std::ofstream(keys) << std::string(200, 'x');
+    std::ofstream(keys) << first_keys + std::string(200, 'x');
     QorRun r{0, ""};
     r.status = run(
         "mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
             " && ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) +
-            " " + sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
+            " " + runner + " " + sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
         &r.out);
     return r;
 }
 
+// Runs the whole walk of `qor /A` over an image that could make it hang:
+// A is the image, C a host directory, every pause is answered by `yes`,
+// and a run that outlasts the timeout is killed (status 124).
+QorRun run_walk(const TempDir& tmp, const std::string& image)
+{
+    std::string c = tmp.file("c");
+    QorRun r{0, ""};
+    r.status =
+        run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
+                " && yes | ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" +
+                sh_quote("C=" + c + ";A=" + image) + " timeout 120 " + sh_quote(QOR_BINARY) + " /A",
+            &r.out);
+    return r;
+}
+
 // The listed paths: the transcript's lines that begin with the drive.
-std::vector<std::string> listed(const std::string& out)
+std::vector<std::string> listed(const std::string& out, char drive = 'D')
 {
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("D:\\", 0) == 0)
+        if (line.rfind(std::string(1, drive) + ":\\", 0) == 0)
             lines.push_back(line);
     return lines;
 }
@@ -148,5 +168,185 @@ TEST(FatQorRun, LoopingDirectoryIsPassedOver)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(listed(r.out), want);
 }
+
+time_t access_time(const std::string& file)
+{
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_atime : -1;
+}
+
+// A check reads its owner's image without moving the image's access time
+// (the kernel lets the owner open it with O_NOATIME).
+TEST(FatQorRun, CheckLeavesTheAccessTimeOfItsImageAlone)
+{
+    TempDir tmp;
+    Image img = make_image(tmp, kTypeRows[0]);
+    put(tmp, img, "/A.TXT", "a");
+    std::string age = "touch -a -d '2000-01-01 00:00:00' " + sh_quote(img.file);
+    ASSERT_EQ(run(age), 0);
+    time_t old = access_time(img.file);
+    ASSERT_EQ(run("cat " + sh_quote(img.file) + " >/dev/null"), 0);
+    if (access_time(img.file) == old)
+        GTEST_SKIP() << "this file system does not move access times on reads";
+    ASSERT_EQ(run(age), 0);
+
+    QorRun r = run_qor(tmp, img.file, "/D");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out), std::vector<std::string>{"D:\\\\A.TXT"});
+    EXPECT_EQ(access_time(img.file), old);
+}
+
+// Another user's image: the kernel refuses that user O_NOATIME, and the
+// image opens without it.
+TEST(FatQorRun, ImageOfAnotherUserOpensAllTheSame)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the check as another user, which needs root";
+    TempDir tmp;
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    Image img = make_image(tmp, kTypeRows[0]);
+    put(tmp, img, "/A.TXT", "a");
+    ASSERT_EQ(chmod(img.file.c_str(), 0644), 0);
+
+    QorRun r =
+        run_qor(tmp, img.file, "/D", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out), std::vector<std::string>{"D:\\\\A.TXT"});
+}
+
+struct UnreadableRow {
+    const char* name;
+    // Makes the image in the directory; gives the path that D maps.
+    std::string (*make)(const TempDir& tmp);
+};
+
+void PrintTo(const UnreadableRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::string cut_image(const TempDir& tmp, const char* mkfs, const char* kib, const char* size)
+{
+    std::string file = tmp.file("d.img");
+    EXPECT_EQ(run(std::string("mkfs.fat -C ") + mkfs + " " + sh_quote(file) + " " + kib +
+                  " 2>/dev/null && truncate -s " + size + " " + sh_quote(file)),
+              0);
+    return file;
+}
+
+class FatQorUnreadable : public ::testing::TestWithParam<UnreadableRow> {};
+
+// What the README promises of an image that cannot be read: the drive
+// check meets the device error (not ready, unknown medium, sector not
+// found, read fault), reports the drive as not valid and asks for
+// another; C, typed then, is listed.
+TEST_P(FatQorUnreadable, DriveCheckAsksForAnotherDrive)
+{
+    TempDir tmp;
+    std::string image = GetParam().make(tmp);
+    ASSERT_EQ(run("mkdir -p " + sh_quote(tmp.file("c")) + " && echo host > " +
+                  sh_quote(tmp.file("c/HOST.TXT"))),
+              0);
+
+    QorRun r = run_qor(tmp, image, "/D", "C");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" Drive D is not valid on this system\n Enter a valid drive letter: C"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(listed(r.out, 'C'), std::vector<std::string>{"C:\\\\HOST.TXT"}) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FatQorUnreadable,
+    ::testing::ValuesIn(std::vector<UnreadableRow>{
+        {"MissingImageIsNotReady", [](const TempDir& tmp) { return tmp.file("missing.img"); }},
+        // Reading a process's own memory at address 0 is an I/O error.
+        {"UnreadableImageIsReadFault",
+         [](const TempDir&) { return std::string("/proc/self/mem"); }},
+        {"ZeroedImageIsUnknownMedia",
+         [](const TempDir& tmp) {
+             std::string file = tmp.file("zero.img");
+             EXPECT_EQ(run("truncate -s 1440K " + sh_quote(file)), 0);
+             return file;
+         }},
+        {"Fat16CutAt1KibIsSectorNotFound",
+         [](const TempDir& tmp) { return cut_image(tmp, "-F 16 -s 1", "8192", "1K"); }},
+        {"Fat16CutAt40KibIsSectorNotFound",
+         [](const TempDir& tmp) { return cut_image(tmp, "-F 16 -s 1", "8192", "40K"); }},
+        {"Fat32CutAt600KibIsSectorNotFound",
+         [](const TempDir& tmp) { return cut_image(tmp, "-F 32 -s 1", "65536", "600K"); }},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Directories whose chains loop behind a FAT that claims 268 million
+// clusters: each chain check stops within a few thousand links, so twenty
+// damaged directories cost no more than healthy ones. The looping
+// directories list nothing; the rest of the tree lists as ever.
+TEST(FatQorRun, LoopingChainsBehindAHugeFatCostLittle)
+{
+    TempDir tmp;
+    CraftedFat32 img;
+    img.entry(CraftedFat32::kRoot, 0, "KEEP    TXT", 0x20, 0);
+    img.entry(CraftedFat32::kRoot, 1, "GOOD", 0x10, 3);
+    img.directory(3, 0);
+    img.entry(3, 2, "IN      TXT", 0x20, 0);
+    for (uint32_t i = 0; i < 20; i++) {
+        uint32_t c = 100 + 10 * i;
+        char name[12];
+        snprintf(name, sizeof name, "LOOP%02u", i);
+        img.entry(CraftedFat32::kRoot, 2 + i, name, 0x10, c);
+        img.directory(c, 0);
+        img.entry(c, 2, "IN      TXT", 0x20, 0);
+        switch (i % 4) {
+        case 0:  // onto itself
+            img.link(c, c);
+            break;
+        case 1:  // two clusters that link to each other
+            img.link(c, c + 1);
+            img.link(c + 1, c);
+            break;
+        case 2:  // a tail, then a loop of three clusters far apart
+            img.link(c, c + 1);
+            img.link(c + 1, 5000000 + i);
+            img.link(5000000 + i, 9000000 + i);
+            img.link(9000000 + i, c + 1);
+            break;
+        default:  // back to the start after a run of 100 clusters
+            img.link(c, 20000 + 1000 * i);
+            for (uint32_t k = 0; k < 99; k++)
+                img.link(20000 + 1000 * i + k, 20000 + 1000 * i + k + 1);
+            img.link(20000 + 1000 * i + 99, c);
+            break;
+        }
+    }
+    std::string file = tmp.file("sparse.img");
+    ASSERT_TRUE(img.write(file));
+
+    QorRun r = run_walk(tmp, file);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\GOOD\\IN.TXT", "A:\\\\KEEP.TXT"}))
+        << r.out;
+}
+
+class FatQorDamage : public ::testing::TestWithParam<TypeRow> {};
+
+// Entries that lead back into the path, second links to a directory and
+// names that read as paths are not entered: the walk lists each file once,
+// under its own directory, and ends.
+TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
+{
+    TempDir tmp;
+    Image img = make_image(tmp, GetParam());
+    fill_damaged_tree(tmp, img);
+
+    QorRun r = run_walk(tmp, img.file);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\DIRA\\DIRB\\INB.TXT",
+                                                            "A:\\DIRA\\INA.TXT", "A:\\\\ROOT.TXT"}))
+        << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
