@@ -129,11 +129,25 @@ class FatDrive : public Drive {
                name11_is_storable(reinterpret_cast<const char*>(e.raw_name));
     }
 
+    // Whether a change of directory by the entry's name reaches this very
+    // entry, as it must for a directory that a search shows: not when an
+    // earlier entry has the same name in DOS's upper-case form. A damaged
+    // directory can hold "SUB", "sub" and a second "SUB"; a walk would
+    // enter the first of them for each, and k such names on each level
+    // make k^14 visits.
+    bool reached_by_name(const fat::Search& s, const fat::Entry& e)
+    {
+        char name11[11];
+        bool first = false;
+        return parse_name11(e.name, false, name11) && memcmp(name11, e.raw_name, 11) == 0 &&
+               succeeded(volume_.first_of_name(s, e, &first)) && first;
+    }
+
     // Fills the record with the search's entry *e, or with the next one
     // that is shown.
     bool next_shown(fat::Search* s, fat::Entry* e, ffblk* rec)
     {
-        while (!shown(*e))
+        while (!shown(*e) || ((e->attr & fat::kAttrDirectory) && !reached_by_name(*s, *e)))
             if (!succeeded(volume_.find_next(s, e)))
                 return false;
         fill(*s, *e, rec);

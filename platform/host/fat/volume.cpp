@@ -18,6 +18,14 @@ constexpr uint32_t kMaxDirEntries = 0x10000;
 constexpr uint16_t kIndexExhausted = 0xFFFF;
 constexpr uint8_t kAttrAnyKind = kAttrHidden | kAttrSystem | kAttrDirectory;
 
+static bool same_name(const uint8_t a[kNameBytes], const uint8_t b[kNameBytes])
+{
+    for (int i = 0; i < kNameBytes; i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 static void put16(char* p, uint16_t v)
 {
     p[0] = static_cast<char>(v & 0xFF);
@@ -91,6 +99,7 @@ Status Volume::attach(int fd, unsigned partition)
 Status Volume::mount(unsigned partition)
 {
     dir_buf_valid_ = false;
+    memo_.valid = false;
     for (ChainHint& h : hints_)
         h.start = 0;
     medium_.set_window(0, kMbrSectorBytes);
@@ -310,32 +319,59 @@ Status Volume::lookup(uint32_t dir, const uint8_t name[kNameBytes], Entry* e)
 // of them meets the same directories again and again: k such links on
 // each of 15 levels make k^14 visits. So a directory is entered only from
 // the first entry of dir that names its cluster and only when its ".."
-// leads back to dir; each directory is then reached by one path at most,
-// and the cost of the check is that of the name lookup once more.
+// leads back to dir; each directory is then reached by one path at most.
+// A walk asks first_of_name() about the entry just before, and its answer
+// saves the lookup here.
 Status Volume::subdirectory(uint32_t dir, const uint8_t name[kNameBytes], Entry* e, uint32_t* sub)
 {
     if (!mounted_)
         return Status::device_error(kErrNotReady, Area::dos);
     if (dir == kFixedRoot)
         dir = root();
-    Search s;
-    Status st = find_first(dir, name, kAttrAnyKind, &s, e);
-    if (!st.is_ok())
-        return st;
+    bool link_earlier = false;
+    Status st = Status::ok();
+    if (memo_.valid && memo_.dir == dir && same_name(memo_.entry.raw_name, name)) {
+        *e = memo_.entry;
+        link_earlier = memo_.link_earlier;
+    } else {
+        Search s;
+        if (!(st = find_first(dir, name, kAttrAnyKind, &s, e)).is_ok())
+            return st;
+        bool name_earlier = false;
+        st = scan_before(dir, static_cast<uint16_t>(s.index - 1), *e, &name_earlier, &link_earlier);
+        if (!st.is_ok())
+            return st;
+    }
     if (!(st = directory_of(*e, sub)).is_ok())
-        return st;
-    bool earlier = false;
-    if (!(st = linked_before(dir, static_cast<uint16_t>(s.index - 1), e->cluster, &earlier))
-             .is_ok())
         return st;
     bool back = false;
     if (!(st = links_back_to(*sub, dir, &back)).is_ok())
         return st;
-    return earlier || !back ? Status::not_found() : Status::ok();
+    return link_earlier || !back ? Status::not_found() : Status::ok();
 }
 
-// Whether an entry before slot `index` of dir is a directory at `cluster`.
-Status Volume::linked_before(uint32_t dir, uint16_t index, uint32_t cluster, bool* found)
+Status Volume::first_of_name(const Search& s, const Entry& e, bool* first)
+{
+    *first = false;
+    if (!mounted_)
+        return Status::device_error(kErrNotReady, Area::dos);
+    memo_.valid = false;
+    bool name_earlier = false;
+    bool link_earlier = false;
+    uint16_t index = static_cast<uint16_t>(s.index - 1);
+    Status st = scan_before(s.dir_cluster, index, e, &name_earlier, &link_earlier);
+    if (!st.is_ok())
+        return st;
+    // Only the first entry of a name is what a lookup of the name finds.
+    *first = !name_earlier;
+    memo_ = NameMemo{*first, s.dir_cluster, e, link_earlier};
+    return st;
+}
+
+// One pass over the slots of dir before `index`: whether an entry there
+// has e's name, and whether a directory entry there names e's cluster.
+Status Volume::scan_before(uint32_t dir, uint16_t index, const Entry& e, bool* name_earlier,
+                           bool* link_earlier)
 {
     Search s;
     for (int i = 0; i < kNameBytes; i++)
@@ -343,16 +379,17 @@ Status Volume::linked_before(uint32_t dir, uint16_t index, uint32_t cluster, boo
     s.attr = kAttrAnyKind;
     s.index = 0;
     s.dir_cluster = dir;
-    *found = false;
-    Entry e;
+    *name_earlier = false;
+    *link_earlier = false;
+    Entry x;
     Status st = Status::ok();
-    while ((st = scan(&s, &e)).is_ok() && s.index <= index) {
-        if ((e.attr & kAttrDirectory) && e.cluster == cluster) {
-            *found = true;
-            return st;
-        }
+    while ((st = scan(&s, &x)).is_ok() && s.index <= index) {
+        if (same_name(x.raw_name, e.raw_name))
+            *name_earlier = true;
+        if ((x.attr & kAttrDirectory) && x.cluster == e.cluster)
+            *link_earlier = true;
     }
-    return st.kind() == Status::Kind::not_found || st.is_ok() ? Status::ok() : st;
+    return st.kind() == Status::Kind::not_found ? Status::ok() : st;
 }
 
 // Whether the ".." entry of directory sub (its second slot) names parent;
