@@ -59,4 +59,26 @@ class CraftedFat32 {
     uint32_t highest_cluster_ = kRoot;
 };
 
+// KEEP.TXT and GOOD\IN.TXT, and twenty directories LOOP00 to LOOP19,
+// each holding IN.TXT, whose chains loop: onto themselves, between two
+// clusters, after a tail through clusters past the image's end, and back
+// to the start after 100 clusters.
+CraftedFat32 crafted_looping_directories();
+
+// Directories linked from more than one entry: levels 1 to 14 of two
+// directories each, A<i> and B<i>, holding FA<i>.TXT and FB<i>.TXT. Every
+// directory of a level has entries for both directories of the next level
+// (A<i+1> and B<i+1>), the A ones a second entry DUP for A<i+1> too, and
+// the root has A1, B1 and a second entry A1X for A1; the ".." of every
+// directory of level i+1 names A<i>. Walked naively, the 14 levels make
+// 3^13 paths to A14.
+CraftedFat32 crafted_shared_directories();
+
+// The damage of fill_damaged_tree behind the huge FAT: DIRA (holding
+// SELF for itself) and DIRA\DIRB (holding UP for DIRA, TOP for the root),
+// ALIAS and STRAY in the root for DIRA and DIRB, a second DIRA and a
+// "dira" for DIRB, root entries with raw names that read as paths for
+// DIRB, and a file C:F.
+CraftedFat32 crafted_cycles();
+
 }  // namespace fat_test

@@ -285,47 +285,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FatQorRun, LoopingChainsBehindAHugeFatCostLittle)
 {
     TempDir tmp;
-    CraftedFat32 img;
-    img.entry(CraftedFat32::kRoot, 0, "KEEP    TXT", 0x20, 0);
-    img.entry(CraftedFat32::kRoot, 1, "GOOD", 0x10, 3);
-    img.directory(3, 0);
-    img.entry(3, 2, "IN      TXT", 0x20, 0);
-    for (uint32_t i = 0; i < 20; i++) {
-        uint32_t c = 100 + 10 * i;
-        char name[12];
-        snprintf(name, sizeof name, "LOOP%02u", i);
-        img.entry(CraftedFat32::kRoot, 2 + i, name, 0x10, c);
-        img.directory(c, 0);
-        img.entry(c, 2, "IN      TXT", 0x20, 0);
-        switch (i % 4) {
-        case 0:  // onto itself
-            img.link(c, c);
-            break;
-        case 1:  // two clusters that link to each other
-            img.link(c, c + 1);
-            img.link(c + 1, c);
-            break;
-        case 2:  // a tail, then a loop of three clusters far apart
-            img.link(c, c + 1);
-            img.link(c + 1, 5000000 + i);
-            img.link(5000000 + i, 9000000 + i);
-            img.link(9000000 + i, c + 1);
-            break;
-        default:  // back to the start after a run of 100 clusters
-            img.link(c, 20000 + 1000 * i);
-            for (uint32_t k = 0; k < 99; k++)
-                img.link(20000 + 1000 * i + k, 20000 + 1000 * i + k + 1);
-            img.link(20000 + 1000 * i + 99, c);
-            break;
-        }
-    }
     std::string file = tmp.file("sparse.img");
-    ASSERT_TRUE(img.write(file));
+    ASSERT_TRUE(crafted_looping_directories().write(file));
 
     QorRun r = run_walk(tmp, file);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\GOOD\\IN.TXT", "A:\\\\KEEP.TXT"}))
         << r.out;
+}
+
+// What the walk lists of crafted_shared_directories below A<level>:
+// subdirectories first, each directory's file last.
+void shared_listing(int level, const std::string& dir, std::vector<std::string>* out)
+{
+    std::string next = std::to_string(level + 1);
+    if (level < 14) {
+        shared_listing(level + 1, dir + "\\A" + next, out);
+        out->push_back(dir + "\\B" + next + "\\FB" + next + ".TXT");
+    }
+    out->push_back(dir + "\\FA" + std::to_string(level) + ".TXT");
+}
+
+// Directories linked from several entries and several parents are entered
+// once each, by the entry that comes first in the parent their ".." names:
+// the walk lists every file once, where it lies, instead of 3^13 times.
+TEST(FatQorRun, DirectoriesLinkedMoreThanOnceAreEnteredOnce)
+{
+    TempDir tmp;
+    std::string file = tmp.file("shared.img");
+    ASSERT_TRUE(crafted_shared_directories().write(file));
+
+    QorRun r = run_walk(tmp, file);
+    ASSERT_EQ(r.status, 0) << r.out.substr(0, 4000);
+    std::vector<std::string> want;
+    shared_listing(1, "A:\\A1", &want);
+    want.push_back("A:\\B1\\FB1.TXT");
+    EXPECT_EQ(listed(r.out, 'A'), want) << r.out.substr(0, 4000);
 }
 
 class FatQorDamage : public ::testing::TestWithParam<TypeRow> {};

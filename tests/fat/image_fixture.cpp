@@ -203,7 +203,8 @@ void fill_damaged_tree(const TempDir& tmp, const Image& img)
     put(tmp, img, "/DIRA/INA.TXT", "a");
     put(tmp, img, "/DIRA/DIRB/INB.TXT", "b");
     std::vector<std::string> placeholders = {"/DIRA/SELF", "/DIRA/DIRB/UP", "/DIRA/DIRB/TOP",
-                                             "/ALIAS",     "/STRAY",        "/CF"};
+                                             "/ALIAS",     "/STRAY",        "/CF",
+                                             "/TWIN",      "/LOWER"};
     for (size_t i = 0; i < kPathLikeNames.size(); i++)
         placeholders.push_back("/P" + std::to_string(i));
     for (const std::string& p : placeholders)
@@ -224,6 +225,8 @@ void fill_damaged_tree(const TempDir& tmp, const Image& img)
     rewrite_entry(img.file, "ALIAS      ", "ALIAS", 0x10, dira);
     rewrite_entry(img.file, "STRAY      ", "STRAY", 0x10, dirb);
     rewrite_entry(img.file, "CF         ", "C:F", 0x20, 0);
+    rewrite_entry(img.file, "TWIN       ", "DIRA", 0x10, dirb);
+    rewrite_entry(img.file, "LOWER      ", "dira", 0x10, dirb);
     for (size_t i = 0; i < kPathLikeNames.size(); i++)
         rewrite_entry(img.file, "P" + std::to_string(i) + std::string(9, ' '), kPathLikeNames[i],
                       0x10, dirb);

@@ -102,9 +102,10 @@ uint32_t entry_cluster(const std::string& file, const std::string& name11);
 // Its files are ROOT.TXT, DIRA\INA.TXT and DIRA\DIRB\INB.TXT. Besides
 // them: DIRA\SELF names DIRA, DIRA\DIRB\UP names DIRA, DIRA\DIRB\TOP
 // the root; in the root, ALIAS names DIRA a second time and STRAY names
-// DIRB, whose ".." is DIRA; root entries whose raw names are "A:", "A:.",
-// "\", "C:", "A:.\.", "X" and a control byte, and "*" name DIRB; a root
-// file's raw name is "C:F". Every directory entry's attribute is 10h.
+// DIRB, whose ".." is DIRA, and so do a second DIRA and a "dira" in lower
+// case; root entries whose raw names are "A:", "A:.", "\", "C:", "A:.\.",
+// "X" and a control byte, and "*" name DIRB; a root file's raw name is
+// "C:F". Every directory entry's attribute is 10h.
 void fill_damaged_tree(const TempDir& tmp, const Image& img);
 // The raw names of fill_damaged_tree that DOS could not have stored.
 extern const std::vector<std::string> kPathLikeNames;
