@@ -20,23 +20,26 @@ namespace {
 struct QorRun {
     int status;
     std::string out;
+    std::string err;  // run_walk: standard error, the run's reasons
 };
 
 // Runs the program from a host directory C with D mapped to the image,
-// with plenty of keys for its pauses (after `first_keys`), through the
-// command `runner` when one is given; its transcript is the output.
+// with plenty of keys for its pauses (after `first_keys`), QOR_SINCE as
+// `since` gives it (empty: unset), through the command `runner` when one
+// is given; its transcript is the output.
 QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string& args,
-               const std::string& first_keys = "", const std::string& runner = "")
+               const std::string& since = "", const std::string& first_keys = "",
+               const std::string& runner = "")
 {
     std::string c = tmp.file("c");
     std::string keys = tmp.file("keys");
     std::ofstream(keys) << first_keys + std::string(200, 'x');
-    QorRun r{0, ""};
-    r.status = run(
-        "mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
-            " && ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) +
-            " " + runner + " " + sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
-        &r.out);
+    QorRun r{0, "", ""};
+    r.status = run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
+                       " && ASAN_OPTIONS=detect_leaks=0 QOR_SINCE=" + sh_quote(since) +
+                       " QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) + " " + runner + " " +
+                       sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
+                   &r.out);
     return r;
 }
 
@@ -46,13 +49,27 @@ QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string&
 QorRun run_walk(const TempDir& tmp, const std::string& image)
 {
     std::string c = tmp.file("c");
-    QorRun r{0, ""};
-    r.status =
-        run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
-                " && yes | ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" +
-                sh_quote("C=" + c + ";A=" + image) + " timeout 120 " + sh_quote(QOR_BINARY) + " /A",
-            &r.out);
+    std::string err = tmp.file("stderr");
+    QorRun r{0, "", ""};
+    r.status = run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
+                       " && yes | ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" +
+                       sh_quote("C=" + c + ";A=" + image) + " timeout 120 " + sh_quote(QOR_BINARY) +
+                       " /A 2>" + sh_quote(err),
+                   &r.out);
+    r.err = qortest::read_file(err);
     return r;
+}
+
+// The lines of a run's reasons that end with `why`.
+std::vector<std::string> reasons(const std::string& err, const std::string& why)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= why.size() &&
+            line.compare(line.size() - why.size(), why.size(), why) == 0)
+            lines.push_back(line);
+    return lines;
 }
 
 // The listed paths: the transcript's lines that begin with the drive.
@@ -104,6 +121,13 @@ TEST_P(FatQor, QuickCheckListsWhatDosWould)
     expected(mdir_tree(img.mtools), img.mtools, "::/", "D:\\", &want);
     EXPECT_EQ(listed(r.out), want);
     EXPECT_GT(want.size(), 40u);  // the big directory's files are there
+
+    // An image carries real attributes: a backup stamp newer than all its
+    // files changes nothing.
+    std::ofstream(tmp.file("stamp")) << "";
+    r = run_qor(tmp, entry, "/D", tmp.file("stamp"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out), want) << "with QOR_SINCE";
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FatQor, ::testing::ValuesIn(kTypeRows),
@@ -209,7 +233,7 @@ TEST(FatQorRun, ImageOfAnotherUserOpensAllTheSame)
     ASSERT_EQ(chmod(img.file.c_str(), 0644), 0);
 
     QorRun r =
-        run_qor(tmp, img.file, "/D", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
+        run_qor(tmp, img.file, "/D", "", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(listed(r.out), std::vector<std::string>{"D:\\\\A.TXT"});
 }
@@ -248,7 +272,7 @@ TEST_P(FatQorUnreadable, DriveCheckAsksForAnotherDrive)
                   sh_quote(tmp.file("c/HOST.TXT"))),
               0);
 
-    QorRun r = run_qor(tmp, image, "/D", "C");
+    QorRun r = run_qor(tmp, image, "/D", "", "C");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(" Drive D is not valid on this system\n Enter a valid drive letter: C"),
               std::string::npos)
@@ -292,6 +316,11 @@ TEST(FatQorRun, LoopingChainsBehindAHugeFatCostLittle)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\GOOD\\IN.TXT", "A:\\\\KEEP.TXT"}))
         << r.out;
+    // Each looping directory is named once on standard error.
+    std::vector<std::string> unsearched =
+        reasons(r.err, ": cannot be searched: its chain of clusters is damaged");
+    ASSERT_EQ(unsearched.size(), 20u) << r.err;
+    EXPECT_NE(unsearched[0].find("sparse.img:\\LOOP00"), std::string::npos) << r.err;
 }
 
 // What the walk lists of crafted_shared_directories below A<level>:
@@ -339,6 +368,15 @@ TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
     EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\DIRA\\DIRB\\INB.TXT",
                                                             "A:\\DIRA\\INA.TXT", "A:\\\\ROOT.TXT"}))
         << r.out;
+    // Entries that may hide a directory's files are named on standard
+    // error: STRAY (whose ".." names DIRA) and TOP (naming the root). A
+    // second link to a directory (ALIAS; SELF and UP, which "." and ".."
+    // already link) hides nothing.
+    std::vector<std::string> damaged =
+        reasons(r.err, ": cannot be entered: the image's entries for it are damaged");
+    ASSERT_EQ(damaged.size(), 2u) << r.err;
+    EXPECT_NE(damaged[0].find("disk.img:\\DIRA\\DIRB\\TOP'"), std::string::npos) << r.err;
+    EXPECT_NE(damaged[1].find("disk.img:\\STRAY'"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/host/dos/drive.h"
+#include "platform/host/drive/drive.h"
 
 namespace dos::host {
 

@@ -1,7 +1,7 @@
 #include "platform/host/fat/bpb.h"
 
 #include "platform/host/fat/dirent.h"
-#include "platform/host/fat/le.h"
+#include "platform/host/rules/le.h"
 
 namespace fat {
 
@@ -54,18 +54,18 @@ static uint64_t fat_bytes_needed(FatType type, uint32_t last_cluster)
 bool parse_bpb(const uint8_t* boot, Geometry* g)
 {
     Geometry v{};
-    v.bytes_per_sector = le16(boot + kBpbBytesPerSector);
+    v.bytes_per_sector = le::le16(boot + kBpbBytesPerSector);
     v.sectors_per_cluster = boot[kBpbSectorsPerCluster];
-    v.reserved_sectors = le16(boot + kBpbReservedSectors);
+    v.reserved_sectors = le::le16(boot + kBpbReservedSectors);
     v.fat_count = boot[kBpbFatCount];
-    v.root_entries = le16(boot + kBpbRootEntries);
-    v.total_sectors = le16(boot + kBpbTotalSectors16);
+    v.root_entries = le::le16(boot + kBpbRootEntries);
+    v.total_sectors = le::le16(boot + kBpbTotalSectors16);
     if (v.total_sectors == 0)
-        v.total_sectors = le32(boot + kBpbTotalSectors32);
-    v.fat_size = le16(boot + kBpbFatSize16);
+        v.total_sectors = le::le32(boot + kBpbTotalSectors32);
+    v.fat_size = le::le16(boot + kBpbFatSize16);
     bool fat32_layout = v.fat_size == 0;
     if (fat32_layout)
-        v.fat_size = le32(boot + kBpbFatSize32);
+        v.fat_size = le::le32(boot + kBpbFatSize32);
     v.media = boot[kBpbMedia];
 
     if (!is_power_of_two(v.bytes_per_sector) || v.bytes_per_sector < 512 ||
@@ -100,7 +100,7 @@ bool parse_bpb(const uint8_t* boot, Geometry* g)
         // FAT32 has no fixed root; its root is a cluster chain.
         if (!fat32_layout || v.root_entries != 0)
             return false;
-        v.root_cluster = le32(boot + kBpbRootCluster);
+        v.root_cluster = le::le32(boot + kBpbRootCluster);
         if (v.root_cluster < 2 || v.root_cluster > v.last_cluster())
             return false;
     } else if (v.root_entries == 0) {

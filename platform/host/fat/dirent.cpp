@@ -1,6 +1,6 @@
 #include "platform/host/fat/dirent.h"
 
-#include "platform/host/fat/le.h"
+#include "platform/host/rules/le.h"
 
 namespace fat {
 
@@ -57,13 +57,13 @@ Slot decode_entry(const uint8_t* raw, FatType type, Entry* e)
     e->name[n] = '\0';
 
     e->attr = attr;
-    e->time = le16(raw + kDirWriteTime);
-    e->date = le16(raw + kDirWriteDate);
-    e->size = le32(raw + kDirFileSize);
-    e->cluster = le16(raw + kDirClusterLow);
+    e->time = le::le16(raw + kDirWriteTime);
+    e->date = le::le16(raw + kDirWriteDate);
+    e->size = le::le32(raw + kDirFileSize);
+    e->cluster = le::le16(raw + kDirClusterLow);
     // FAT12/16 keep other data (OS/2's extended attributes) in the high word.
     if (type == FatType::fat32)
-        e->cluster |= static_cast<uint32_t>(le16(raw + kDirClusterHigh)) << 16;
+        e->cluster |= static_cast<uint32_t>(le::le16(raw + kDirClusterHigh)) << 16;
     return Slot::entry;
 }
 

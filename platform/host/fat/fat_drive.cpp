@@ -6,10 +6,12 @@
 
 #include <string.h>
 
-#include "platform/host/dos/drive.h"
-#include "platform/host/dos/fcb_name.h"
+#include "platform/host/drive/drive.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/host/fat/fat_outside.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
+#include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
 namespace {
@@ -46,38 +48,57 @@ class FatFile : public File {
 
 class FatDrive : public Drive {
   public:
-    explicit FatDrive(const std::string& image) : ref_(fat::parse_image_ref(image)) {}
+    explicit FatDrive(const std::string& image) : mapped_(image), ref_(fat::parse_image_ref(image))
+    {
+    }
 
     // Mounts the volume when it is not yet: an image that is missing, that
     // cannot be read, or that holds no FAT volume fails every time it is
     // touched, as a drive whose medium is missing or unreadable does.
     void check_medium() override
     {
-        if (!mounted_)
-            mounted_ = succeeded(volume_.open(ref_.path.c_str(), ref_.partition));
+        if (!mounted_) {
+            fat::Status s = volume_.open(ref_.path.c_str(), ref_.partition);
+            if (s.is_device_error())
+                note_image_problem(ref_.path, ref_.partition, s.code());
+            mounted_ = succeeded(s);
+        }
     }
 
     // A directory that is already on the path (a damaged entry naming its
     // own directory or an ancestor) is no subdirectory: entering it would
     // make the path, and a walk, endless.
+    // A damaged subdirectory is noted for the run's messages: its files
+    // are missing from a list.
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override
     {
         fat::Entry e;
         uint32_t cluster = 0;
-        if (!succeeded(volume_.subdirectory(cluster_of(dir), bytes(name), &e, &cluster)) ||
-            !shown(e) || on_path(dir, cluster))
+        fat::Status s = volume_.subdirectory(cluster_of(dir), bytes(name), &e, &cluster);
+        if (s.kind() == fat::Status::Kind::damaged) {
+            char shown_name[13];
+            short_from_name11(name, shown_name);
+            note_unsearched(where(dir) + (dir.empty() ? "" : "\\") + shown_name,
+                            "cannot be entered: the image's entries for it are damaged");
+        }
+        if (!succeeded(s) || !shown(e) || on_path(dir, cluster))
             return false;
         *out = DirLevel{e.name, std::string(), cluster};
         return true;
     }
 
+    // A directory whose chain of clusters loops or leaves the volume cannot
+    // be searched; that is noted for the run's messages.
     bool find_first(const DirPath& dir, ffblk* rec) override
     {
         fat::Search s;
         fat::Entry e;
         const uint8_t* r = bytes(rec->ff_reserved);
-        if (!succeeded(
-                volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e)))
+        fat::Status st =
+            volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e);
+        if (st.kind() == fat::Status::Kind::damaged)
+            note_unsearched(where(dir), "cannot be searched: its chain of clusters is damaged");
+        if (!succeeded(st))
             return false;
         return next_shown(&s, &e, rec);
     }
@@ -101,12 +122,24 @@ class FatDrive : public Drive {
         return std::make_unique<FatFile>(e.time, e.date);
     }
 
+    std::string outside_path(const DirPath& dir, const ffblk* found) override
+    {
+        return fat_outside_path(volume_, &long_prefix_, dir, found);
+    }
+
   private:
     static const uint8_t* bytes(const char* p) { return reinterpret_cast<const uint8_t*>(p); }
 
     uint32_t cluster_of(const DirPath& dir) const
     {
         return dir.empty() ? volume_.root() : dir.back().cluster;
+    }
+
+    // A directory of the image as the run's messages name it: the image as
+    // the drive map gives it, then the path with the image's long names.
+    std::string where(const DirPath& dir)
+    {
+        return mapped_ + ":\\" + fat_outside_path(volume_, &long_prefix_, dir, nullptr);
     }
 
     bool on_path(const DirPath& dir, uint32_t cluster) const
@@ -166,9 +199,11 @@ class FatDrive : public Drive {
         memcpy(rec->ff_name, e.name, sizeof rec->ff_name);
     }
 
-    fat::ImageRef ref_;  // the image and the partition to take
+    std::string mapped_;  // the image as the drive map names it
+    fat::ImageRef ref_;   // the image and the partition to take
     fat::Volume volume_;
     bool mounted_ = false;
+    LongPrefix long_prefix_;  // outside_path's directory last asked about
 };
 
 }  // namespace

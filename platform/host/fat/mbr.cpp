@@ -1,6 +1,6 @@
 #include "platform/host/fat/mbr.h"
 
-#include "platform/host/fat/le.h"
+#include "platform/host/rules/le.h"
 
 namespace fat {
 
@@ -50,7 +50,7 @@ struct PartEntry {
 static PartEntry part_entry(const uint8_t* sector, int slot)
 {
     const uint8_t* e = sector + kMbrTable + slot * kMbrEntryBytes;
-    return PartEntry{e[kPartType], le32(e + kPartStartLba), le32(e + kPartSectors)};
+    return PartEntry{e[kPartType], le::le32(e + kPartStartLba), le::le32(e + kPartSectors)};
 }
 
 // Reads one table sector; a sector without the signature holds no table.

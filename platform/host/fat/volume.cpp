@@ -1,7 +1,7 @@
 #include "platform/host/fat/volume.h"
 
-#include "platform/host/fat/le.h"
 #include "platform/host/fat/mbr.h"
+#include "platform/host/rules/le.h"
 
 namespace fat {
 
@@ -26,20 +26,14 @@ static bool same_name(const uint8_t a[kNameBytes], const uint8_t b[kNameBytes])
     return true;
 }
 
-static void put16(char* p, uint16_t v)
-{
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8);
-}
-
 void pack_search(const Search& s, char reserved[kSearchStateBytes])
 {
     for (int i = 0; i < kNameBytes; i++)
         reserved[kSearchTemplate + i] = static_cast<char>(s.name_template[i]);
     reserved[kSearchAttr] = static_cast<char>(s.attr);
-    put16(reserved + kSearchIndex, s.index);
-    put16(reserved + kSearchClusterLow, static_cast<uint16_t>(s.dir_cluster & 0xFFFF));
-    put16(reserved + kSearchClusterHigh, static_cast<uint16_t>(s.dir_cluster >> 16));
+    le::put_le16(reserved + kSearchIndex, s.index);
+    le::put_le16(reserved + kSearchClusterLow, static_cast<uint16_t>(s.dir_cluster & 0xFFFF));
+    le::put_le16(reserved + kSearchClusterHigh, static_cast<uint16_t>(s.dir_cluster >> 16));
     reserved[kSearchUnused] = 0;
     reserved[kSearchUnused + 1] = 0;
 }
@@ -50,9 +44,9 @@ void unpack_search(const char reserved[kSearchStateBytes], Search* s)
     for (int i = 0; i < kNameBytes; i++)
         s->name_template[i] = r[kSearchTemplate + i];
     s->attr = r[kSearchAttr];
-    s->index = le16(r + kSearchIndex);
-    s->dir_cluster =
-        le16(r + kSearchClusterLow) | static_cast<uint32_t>(le16(r + kSearchClusterHigh)) << 16;
+    s->index = le::le16(r + kSearchIndex);
+    s->dir_cluster = le::le16(r + kSearchClusterLow) |
+                     static_cast<uint32_t>(le::le16(r + kSearchClusterHigh)) << 16;
 }
 
 // How many links of a chain can matter to a directory search. A directory
@@ -347,7 +341,11 @@ Status Volume::subdirectory(uint32_t dir, const uint8_t name[kNameBytes], Entry*
     bool back = false;
     if (!(st = links_back_to(*sub, dir, &back)).is_ok())
         return st;
-    return link_earlier || !back ? Status::not_found() : Status::ok();
+    // A second link is no damage to the directory: its first link enters
+    // it. A ".." that names another parent is.
+    if (link_earlier)
+        return Status::not_found();
+    return back ? Status::ok() : Status::damaged();
 }
 
 Status Volume::first_of_name(const Search& s, const Entry& e, bool* first)

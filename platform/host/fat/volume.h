@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "platform/host/fat/bpb.h"
 #include "platform/host/fat/dirent.h"
 #include "platform/host/fat/fat_table.h"
@@ -58,14 +60,19 @@ class Volume {
     // whatever its attributes.
     Status lookup(uint32_t dir, const uint8_t name[kNameBytes], Entry* e);
 
+    // The long name (VFAT) stored for the entry in slot `index` of dir, in
+    // UTF-8; empty when it has none that belongs to it (long_name.cpp).
+    Status long_name(uint32_t dir, uint32_t index, std::string* out);
+
     // The directory that entry e names, as find_first() takes it: not_found
     // when e is no directory, damaged when its cluster is out of range.
     Status directory_of(const Entry& e, uint32_t* dir) const;
 
     // The subdirectory of dir with exactly this name, as a change of
     // directory enters it: its entry in *e and the directory in *sub.
-    // not_found when there is none, or when the entry is not the one link
-    // to it that an undamaged volume has (see volume.cpp).
+    // not_found when there is none, or when an earlier entry of dir links
+    // the same directory; damaged when the directory's ".." names another
+    // directory, or its cluster is out of range (see volume.cpp).
     Status subdirectory(uint32_t dir, const uint8_t name[kNameBytes], Entry* e, uint32_t* sub);
 
     // Whether e, the entry that search s has just found, is the first of

@@ -5,7 +5,8 @@
 // every directory searched by find first / find next through the search
 // state in the record, every name the search gives parsed back by the DOS
 // name parser, each subdirectory entered by that name, each file opened
-// by it for its date. Besides the sanitizers' checks, the walk checks what
+// by it for its date, and each named with its long name as the host's
+// list names it. Besides the sanitizers' checks, the walk checks what
 // the drive promises of damaged images: no name it shows reads as a path,
 // and no directory is entered twice in a walk (so no cycle and no
 // directory reached by two paths). Built and run by scripts/fuzz-fat.
@@ -19,8 +20,9 @@
 #include <string>
 
 #include "compact_image.h"
-#include "platform/host/dos/drive.h"
-#include "platform/host/dos/fcb_name.h"
+#include "platform/host/drive/drive.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/host/rules/fcb_name.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ void walk(Walk* w, DirPath* path, int depth)
          found = attempt([&] { return w->drive->find_next(&rec); })) {
         w->entries++;
         check_name(rec.ff_name);
+        attempt([&] { return !w->drive->outside_path(*path, &rec).empty(); });
         std::string shown = rec.ff_name;
         char name[11];
         if (shown == "." || shown == ".." || !dos::host::parse_name11(shown, false, name))
@@ -133,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         Walk w{drive.get(), 0, {}, 0};
         DirPath root;
-        w.entered.insert(0);  // the root, as a damaged entry may name it
         walk(&w, &root, 0);
     }
+    dos::host::clear_reasons();  // noted for messages, which a fuzz run never prints
     close(fd);
     return 0;
 }

@@ -1,6 +1,6 @@
 // The helper threads that read directories ahead of a walk.
 
-#include "platform/host/dos/prefetch.h"
+#include "platform/host/hostdir/prefetch.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/dos/listing_pool.h"
+#include "platform/host/hostdir/listing_pool.h"
 
 namespace dos::host {
 

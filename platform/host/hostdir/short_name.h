@@ -8,18 +8,12 @@
 
 namespace dos::host {
 
-// True for a byte DOS allows in an 8.3 name part (case aside): letters,
-// digits, $ % ' ` - @ { } ~ ! # ( ) & _ ^ and bytes 0x80 and above.
-bool is_short_name_char(unsigned char c);
-
-// True when the host name is already an 8.3 name of plain ASCII, so that
-// upper-casing it is its whole DOS form.
-bool is_short_name(std::string_view host_name);
-
 // Short names for the names of one directory, in the same order. The names
 // must come sorted, so that the result is the same at every listing: each
 // valid 8.3 name keeps its upper-cased self unless an earlier name took it;
-// every other one gets its basis name and the first free ~N tail.
+// every other one gets its basis name and the first free ~N tail, and past
+// ~999999 a hashed basis as VFAT makes one, so that the names stay unique
+// and 8.3 however many there are.
 std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names);
 
 // "README.TXT" as "README  TXT"; "." and ".." padded as they stand.

@@ -1,12 +1,60 @@
 // Parsing of typed names and DOS's wildcard match.
 
-#include "platform/host/dos/fcb_name.h"
+#include "platform/host/rules/fcb_name.h"
 
 #include <string.h>
 
-#include "platform/host/dos/short_name.h"
-
 namespace dos::host {
+
+// Which bytes a short name may hold: letters, digits, the marks below, and
+// every byte from 0x80 (the code page's own letters).
+static constexpr struct ShortNameChars {
+    bool ok[256] = {};
+    constexpr ShortNameChars()
+    {
+        for (int c = 0x80; c < 256; c++) {
+            ok[c] = true;
+        }
+        for (int c = 'A'; c <= 'Z'; c++) {
+            ok[c] = ok[c - 'A' + 'a'] = true;
+        }
+        for (int c = '0'; c <= '9'; c++) {
+            ok[c] = true;
+        }
+        for (const char* p = "$%'`-@{}~!#()&_^"; *p; p++) {
+            ok[static_cast<unsigned char>(*p)] = true;
+        }
+    }
+} kShortNameChars;
+
+bool is_short_name_char(unsigned char c)
+{
+    return kShortNameChars.ok[c];
+}
+
+bool is_short_name(std::string_view name)
+{
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext;
+    if (dot != std::string_view::npos) {
+        ext = name.substr(dot + 1);
+        if (ext.empty() || ext.size() > 3) {
+            return false;
+        }
+    }
+    if (base.empty() || base.size() > 8) {
+        return false;
+    }
+    for (std::string_view part : {base, ext}) {
+        for (unsigned char c : part) {
+            if (c >= 0x80 || !is_short_name_char(c)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Fills one field (8 or 3 bytes) from `part`; false for a byte DOS refuses.
 static bool fill_field(std::string_view part, bool wild, char* field, size_t width)

@@ -21,15 +21,21 @@
 // upper-case form ("README  TXT"); templates may hold '?'.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
 
 namespace dos::host {
+
+// DOS's limit on a current directory: 63 characters below the root, so
+// that getcurdir fits 64 bytes and getcwd ("C:\" and the rest) 80.
+constexpr size_t kMaxCurDir = 63;
 
 // A device error met by a drive: the code that the device-error hook gets
 // (2 not ready, 8 sector not found, 11 read fault, 12 general failure) and
@@ -65,30 +71,44 @@ class Drive {
     virtual bool find_first(const DirPath& dir, ffblk* rec) = 0;
     virtual bool find_next(ffblk* rec) = 0;
     virtual std::unique_ptr<File> open(const DirPath& dir, const char name[11]) = 0;
+
+    // Drives over a host directory: that directory (empty for other kinds),
+    // so that a run can start where the process's working directory is.
+    virtual std::string host_root() const { return {}; }
+    // The subdirectory of `dir` whose host name is `host_name`; false when
+    // the drive does not show it, or has no host names.
+    virtual bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out)
+    {
+        (void)dir, (void)host_name, (void)out;
+        return false;
+    }
+    // The 11-byte short name of the entry of `dir` (file or directory) that
+    // the host knows as `host_name`, an exact match first, else one that
+    // differs only in ASCII case; false when none does, or the drive has
+    // no host names. A typed name that is no 8.3 name reaches its entry
+    // this way, as the long and the short name both do on Windows.
+    virtual bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11])
+    {
+        (void)dir, (void)host_name, (void)name11;
+        return false;
+    }
+
+    // Where an entry is outside the DOS view, for the host's list of
+    // changed files and for its messages: `found` is the record of a search
+    // of `dir` that has just found the entry, or null for `dir` itself. A
+    // host-directory drive gives the host path; an image gives the path
+    // below its root with the long names that the image stores
+    // ("Letters\To Anna.txt"), 8.3 names where it stores none. Empty when
+    // the entry cannot be named (gone since it was found).
+    virtual std::string outside_path(const DirPath& dir, const ffblk* found)
+    {
+        (void)dir, (void)found;
+        return {};
+    }
 };
 
-// A drive read from a FAT image file or block device (image_drive.cpp).
+// A drive read from a FAT image file or block device (fat_drive.cpp).
 std::unique_ptr<Drive> make_image_drive(const std::string& image);
-
-// Little-endian fields inside ff_reserved.
-inline uint16_t get16(const char* p)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8);
-}
-inline uint32_t get32(const char* p)
-{
-    return get16(p) | static_cast<uint32_t>(get16(p + 2)) << 16;
-}
-inline void put16(char* p, uint16_t v)
-{
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8);
-}
-inline void put32(char* p, uint32_t v)
-{
-    put16(p, static_cast<uint16_t>(v & 0xFFFF));
-    put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
 
 // Offsets in ff_reserved that every drive shares.
 constexpr int kSearchDrive = 0;     // drive number + 1; 0: no search

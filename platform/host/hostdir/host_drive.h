@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/dos/dos_attr.h"
-#include "platform/host/dos/drive.h"
-#include "platform/host/dos/listing_pool.h"
+#include "platform/host/drive/drive.h"
+#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/hostdir/listing_pool.h"
 
 namespace dos::host {
 
@@ -23,6 +23,7 @@ struct ReadHow {
     dev_t root_dev;       // the drive's file system; entries elsewhere are not shown
     AttribSource source;  // where attribute bytes come from
     bool lend_cwd;        // may lend the directory as the working directory (one thread only)
+    ChangeRule rule;      // the archive and hidden bits where nothing is stored
 };
 
 // Reads the directory open as `fd` (host path `path`, status `dir_st`)
@@ -48,7 +49,8 @@ std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing)
 
 class HostDrive : public Drive {
   public:
-    explicit HostDrive(std::string root);
+    // `rule` decides the archive bit of files that carry no stored one.
+    explicit HostDrive(std::string root, ChangeRule rule = {});
 
     void check_medium() override;
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override;
@@ -56,10 +58,10 @@ class HostDrive : public Drive {
     bool find_next(ffblk* rec) override;
     std::unique_ptr<File> open(const DirPath& dir, const char name[11]) override;
 
-    const std::string& root() const { return root_; }
-    // The subdirectory of `dir` whose host name is `host_name` (for the
-    // starting directory); false when the drive does not show it.
-    bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out);
+    std::string host_root() const override { return root_; }
+    bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
+    bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
+    std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
 
   private:
     std::string host_path(const DirPath& dir) const;
@@ -68,12 +70,13 @@ class HostDrive : public Drive {
     const Listing* names_of(const DirPath& dir);
     const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
 
+    std::shared_ptr<struct NameIndex> name_index_;  // outside_path's lookup by short name
     std::string root_;
+    ChangeRule rule_;     // what counts as changed where nothing is stored
     dev_t root_dev_ = 0;  // file system of the root, at the last medium check
-    std::shared_ptr<const Listing> lookup_cache_;
-    dev_t source_dev_ = 0;                       // the file system source_ was taken from
-    AttribSource source_ = AttribSource::xattr;  // where its attribute bytes come from  // the last
-                                                 // listing loaded for a path lookup
+    std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a path lookup
+    dev_t source_dev_ = 0;                         // the file system source_ was taken from
+    AttribSource source_ = AttribSource::xattr;    // where its attribute bytes come from
 };
 
 }  // namespace dos::host

@@ -1,6 +1,6 @@
 // Attribute bytes of host files.
 
-#include "platform/host/dos/dos_attr.h"
+#include "platform/host/hostdir/dos_attr.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,17 +12,13 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/rules/le.h"
 
 namespace dos::host {
 
 // Bits a stored attribute may give; directory comes from the file type and
 // a volume label is never a host file.
 constexpr uint8_t kStoredBits = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
-
-static uint32_t le32(const unsigned char* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // The text form: "0x" and hex digits, nothing else.
 static bool parse_hex_text(const unsigned char* value, size_t size, uint32_t* attrib)
@@ -65,10 +61,10 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib)
     if (attrib_off + 4 > size) {
         return false;
     }
-    if (version >= 3 && !(le32(value + info) & 0x1)) {
+    if (version >= 3 && !(le::le32(value + info) & 0x1)) {
         return false;  // valid_flags says the attribute was never stored
     }
-    *attrib = le32(value + attrib_off);
+    *attrib = le::le32(value + attrib_off);
     return true;
 }
 
@@ -92,8 +88,14 @@ static bool xattr_attributes(const std::string& path, uint32_t* attrib)
     return n > 0 && parse_dosattrib(value, static_cast<size_t>(n), attrib);
 }
 
+// True when `a` is later than `b`, to the nanosecond.
+static bool later(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
 uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
-                        AttribSource source)
+                        const struct timespec& ctime, AttribSource source, const ChangeRule& rule)
 {
     uint8_t dir_bit = S_ISDIR(mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
@@ -102,11 +104,17 @@ uint8_t host_attributes(const std::string& path, const std::string& name, mode_t
     if (found) {
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);
     }
-    uint8_t attrib = dir_bit ? FA_DIREC : FA_ARCH;
-    if (!dir_bit && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    bool dot_hidden = !rule.by_ctime && !name.empty() && name[0] == '.';
+    if (dir_bit) {
+        return dot_hidden ? FA_DIREC | FA_HIDDEN : FA_DIREC;
+    }
+    // A rename, a cp -p, a tar extract and an in-place edit all move the
+    // status-change time, where some of them keep the modification time.
+    uint8_t attrib = !rule.by_ctime || later(ctime, rule.since) ? FA_ARCH : 0;
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         attrib |= FA_RDONLY;
     }
-    if (!name.empty() && name[0] == '.') {
+    if (dot_hidden) {
         attrib |= FA_HIDDEN;
     }
     return attrib;

@@ -1,6 +1,6 @@
 // Host-directory drives: listings, lookups and searches over a host tree.
 
-#include "platform/host/dos/host_drive.h"
+#include "platform/host/hostdir/host_drive.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -14,12 +14,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/host/dos/dos_attr.h"
-#include "platform/host/dos/dos_time.h"
-#include "platform/host/dos/fcb_name.h"
-#include "platform/host/dos/prefetch.h"
-#include "platform/host/dos/run.h"
-#include "platform/host/dos/short_name.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/hostdir/prefetch.h"
+#include "platform/host/hostdir/short_name.h"
+#include "platform/host/rules/dos_time.h"
+#include "platform/host/rules/fcb_name.h"
+#include "platform/host/rules/le.h"
 
 namespace dos::host {
 
@@ -80,7 +81,7 @@ class HostFile : public File {
     int fd_;
 };
 
-HostDrive::HostDrive(std::string root) : root_(std::move(root))
+HostDrive::HostDrive(std::string root, ChangeRule rule) : root_(std::move(root)), rule_(rule)
 {
     while (root_.size() > 1 && root_.back() == '/') {
         root_.pop_back();
@@ -93,10 +94,12 @@ void HostDrive::check_medium()
 {
     struct stat st;
     if (stat(root_.c_str(), &st) != 0) {
+        note_drive_errno(root_, errno);
         throw_if_device_error(errno, 0);
         throw DeviceError{2, 0};
     }
     if (!S_ISDIR(st.st_mode)) {
+        note_drive_problem(root_, "is not a directory");
         throw DeviceError{2, 0};
     }
     root_dev_ = st.st_dev;
@@ -163,6 +166,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
         mode_t mode;
         bool is_link;
         time_t mtime;
+        struct timespec ctime;
         off_t size;
     };
     std::vector<Found> found;
@@ -170,6 +174,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
         if (n < 0) {
+            note_unsearched_errno(path, errno);
             throw_if_device_error(errno, 2);
             return nullptr;
         }
@@ -199,7 +204,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
             } else if (st.st_dev != how.root_dev) {
                 continue;  // another file system mounted inside the drive
             }
-            found.push_back(Found{name, st.st_mode, is_link, st.st_mtime, st.st_size});
+            found.push_back(Found{name, st.st_mode, is_link, st.st_mtime, st.st_ctim, st.st_size});
         }
     }
     std::sort(found.begin(), found.end(),
@@ -252,7 +257,7 @@ std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const str
                 whole = prefix + name;
                 at = &whole;
             }
-            e.attrib = host_attributes(*at, name, f.mode, how.source);
+            e.attrib = host_attributes(*at, name, f.mode, f.ctime, how.source, how.rule);
             pack_dos_time(f.mtime, &e.time_word, &e.date_word);
             e.size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(f.size, 0xFFFFFFFF));
         } else {
@@ -278,6 +283,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     int fd =
         ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
     if (fd < 0) {
+        note_unsearched_errno(path, errno);
         throw_if_device_error(errno, 2);
         return nullptr;
     }
@@ -300,7 +306,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
                                                                           : AttribSource::xattr;
         source_dev_ = root_dev_;
     }
-    ReadHow how{!dir.empty(), root_dev_, source_, true};
+    ReadHow how{!dir.empty(), root_dev_, source_, true, rule_};
     std::shared_ptr<const Listing> listing;
     if (detailed) {
         listing = prefetcher().take(path, stamp, listing_pool().reuse_window_ms);
@@ -341,7 +347,8 @@ void HostDrive::read_ahead(const DirPath& dir, const std::string& path, const Li
     for (const DirLevel& level : dir) {
         here.dos_len += level.name.size() + (here.dos_len ? 1 : 0);
     }
-    prefetcher().want(subdirs_ahead(here, listing), ReadHow{true, root_dev_, source_, false});
+    prefetcher().want(subdirs_ahead(here, listing),
+                      ReadHow{true, root_dev_, source_, false, rule_});
 }
 
 // The listing of `dir` for a path lookup: a listing already kept for a
@@ -406,6 +413,47 @@ bool HostDrive::find_host_subdir(const DirPath& dir, const std::string& host_nam
     return false;
 }
 
+// Equal but for the case of ASCII letters.
+static bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); i++) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HostDrive::find_host_name(const DirPath& dir, std::string_view host_name, char name11[11])
+{
+    const Listing* listing = names_of(dir);
+    if (!listing) {
+        return false;
+    }
+    const HostEntry* caseless = nullptr;
+    for (const HostEntry& e : listing->entries) {
+        if (e.host_name.empty()) {
+            continue;  // "." and ".."
+        }
+        if (e.host_name == host_name) {
+            memcpy(name11, e.name11, 11);
+            return true;
+        }
+        if (!caseless && equal_ignoring_case(e.host_name, host_name)) {
+            caseless = &e;
+        }
+    }
+    if (!caseless) {
+        return false;
+    }
+    memcpy(name11, caseless->name11, 11);
+    return true;
+}
+
 // DOS's attribute rule: read-only and archive never keep an entry out;
 // hidden, system and directory entries need their bit in the search.
 static bool entry_matches(const HostEntry& e, const ffblk* rec)
@@ -423,18 +471,6 @@ static size_t next_match(const Listing& listing, const ffblk* rec, size_t from)
         from++;
     }
     return from;
-}
-
-static void put24(char* p, uint32_t v)
-{
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8 & 0xFF);
-    p[2] = static_cast<char>(v >> 16 & 0xFF);
-}
-static uint32_t get24(const char* p)
-{
-    return static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16;
 }
 
 static void fill_record(const HostEntry& e, ffblk* rec)
@@ -464,11 +500,11 @@ static void advance(std::shared_ptr<const Listing>* owned, const Listing* listin
         priv[kPoolSlot] = static_cast<char>(ListingPool::kNoSlot);
         return;
     }
-    put24(priv + kNextIndex, static_cast<uint32_t>(next));
+    le::put_le24(priv + kNextIndex, static_cast<uint32_t>(next));
     if (owned) {
         uint32_t generation;
         listing_pool().put(std::move(*owned), &slot, &generation);
-        put32(priv + kGeneration, generation);
+        le::put_le32(priv + kGeneration, generation);
     }
     priv[kPoolSlot] = static_cast<char>(slot);
 }
@@ -492,11 +528,11 @@ bool HostDrive::find_first(const DirPath& dir, ffblk* rec)
 bool HostDrive::find_next(ffblk* rec)
 {
     uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
-    const Listing* listing = listing_pool().get(slot, get32(rec->ff_reserved + kGeneration));
+    const Listing* listing = listing_pool().get(slot, le::le32(rec->ff_reserved + kGeneration));
     if (!listing) {
         return false;
     }
-    size_t index = get24(rec->ff_reserved + kNextIndex);
+    size_t index = le::le24(rec->ff_reserved + kNextIndex);
     if (index >= listing->entries.size()) {
         return false;
     }

@@ -1,6 +1,6 @@
 // The bounded pool of directory listings.
 
-#include "platform/host/dos/listing_pool.h"
+#include "platform/host/hostdir/listing_pool.h"
 
 namespace dos::host {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos/host_drive.h"
+#include "platform/host/hostdir/host_drive.h"
 
 namespace dos::host {
 
