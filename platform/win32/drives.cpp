@@ -6,6 +6,7 @@
 #include "platform/win32/harderr.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
+#include "platform/win32/system.h"
 
 namespace dos {
 
@@ -66,6 +67,12 @@ int16_t chdir(const char* path)
         if (!win32::resolve_dir(p, p.parts.size(), &dir) ||
             (dir.dos_form && dir.dos.size() > win32::kMaxCurDir))
             return -1;
+        // The directory is read as DOS reads it, the root and ".." too: a
+        // drive that is not ready fails here.
+        if (GetFileAttributesW(dir.win.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            win32::throw_device_error(GetLastError(), p.drive);
+            return -1;
+        }
         win32::set_current_dir(p.drive, dir);
         return 0;
     });
