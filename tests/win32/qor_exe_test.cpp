@@ -221,4 +221,100 @@ TEST_F(QorExe, ExitStatuses)
     EXPECT_NE(r.out.find("D:\\\\R01.TXT"), std::string::npos) << r.out;
 }
 
+// The listed lines of a transcript: those that begin with the drive.
+std::vector<std::string> listed(const std::string& transcript, const std::string& drive)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(transcript)) {
+        if (line.rfind(drive, 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether two listed paths name the same entry, where a short name that
+// the system made for a long name may take another form on each side
+// (Wine forms its own, "A_LO~XYZ.TEX" where DOS makes "ALONGF~1.TEX"):
+// such a name stands for the same entry when both sides show a made name
+// ('~') with the same extension.
+bool same_entry(const std::string& a, const std::string& b)
+{
+    std::vector<std::string> pa, pb;
+    std::stringstream sa(a), sb(b);
+    for (std::string part; std::getline(sa, part, '\\');)
+        pa.push_back(part);
+    for (std::string part; std::getline(sb, part, '\\');)
+        pb.push_back(part);
+    if (pa.size() != pb.size())
+        return false;
+    for (size_t i = 0; i < pa.size(); i++) {
+        if (pa[i] == pb[i])
+            continue;
+        auto ext = [](const std::string& n) {
+            size_t dot = n.rfind('.');
+            return dot == std::string::npos ? std::string() : n.substr(dot);
+        };
+        if (pa[i].find('~') == std::string::npos || pb[i].find('~') == std::string::npos ||
+            ext(pa[i]) != ext(pb[i]))
+            return false;
+    }
+    return true;
+}
+
+// The same tree as drive D of QOR.EXE under Wine and of build/qor: both
+// list the same entries in the same order. The tree holds what the walk
+// and the lister must tell apart: hidden and system files and directories
+// (never found), a read-only file, long names of files and directories
+// (shown by their short names), a file without extension, a chain of 16
+// directories (the walk's depth limit) and a chain of long names that
+// passes DOS's path limit. Names are in upper case, so that Wine's order
+// (names compared without case) and the host build's (by bytes) agree.
+// Wine gives every file the archive bit and no directory the archive or
+// read-only bit, whatever user.DOSATTRIB says, so the tree has neither a
+// file whose bit is cleared nor a directory that is not entered for its
+// archive bit: those decisions are the core's, tested with the host build.
+TEST_F(QorExe, WalkAsTheHostBuildWalks)
+{
+    tree.file("d/DOCS/LETTER.TXT");
+    tree.file("d/DOCS/DEEP/ER/NOTE.TXT");
+    tree.file("d/DOCS/DEEP/PLAN.TXT");
+    tree.file("d/ROOTA.TXT");
+    tree.file("d/HIDDEN.TXT", 0x22);
+    tree.file("d/SYSTEM.TXT", 0x24);
+    tree.file("d/READONLY.TXT", 0x21);
+    chmod(tree.path("d/READONLY.TXT").c_str(), 0444);
+    tree.file("d/HIDEDIR/SECRET.TXT");
+    tree.attrib("d/HIDEDIR", 0x12);
+    tree.file("d/SYSDIR/X.TXT");
+    tree.attrib("d/SYSDIR", 0x14);
+    tree.file("d/NOEXT");
+    tree.file("d/A LONG FILE NAME.TEXT");
+    tree.file("d/LONG DIRECTORY NAME/INNER.TXT");
+    std::string chain = "d";
+    for (char c = 'A'; c <= 'P'; c++) {
+        chain += std::string("/") + c;
+        tree.file(chain + "/F.TXT");
+    }
+    std::string longs = "d/PATHLIMI";
+    for (int i = 1; i <= 8; i++) {
+        longs += "/LEVEL00" + std::to_string(i);
+        tree.file(longs + "/F.TXT");
+    }
+    tree.dir("c");
+
+    wine::Result exe = qor({"/D"}, "xxxx");
+    ASSERT_EQ(exe.status, 0) << exe.err;
+    wine::Result host = wine::run(
+        {"env", "QOR_DRIVES=C=" + tree.path("c") + ";D=" + tree.path("d"), QOR_HOST_PATH, "/D"},
+        tree.path("c"), "xxxx", 60);
+    ASSERT_EQ(host.status, 0) << host.err;
+
+    std::vector<std::string> exe_list = listed(exe.out, "D:\\");
+    std::vector<std::string> host_list = listed(host.out, "D:\\");
+    ASSERT_EQ(exe_list.size(), host_list.size()) << exe.out << "\n" << host.out;
+    for (size_t i = 0; i < exe_list.size(); i++)
+        EXPECT_TRUE(same_entry(exe_list[i], host_list[i])) << exe_list[i] << " / " << host_list[i];
+    EXPECT_EQ(exe_list.size(), 28u) << "14 files of the chain, 6 of the long names, 8 more";
+}
+
 }  // namespace
