@@ -317,4 +317,24 @@ TEST_F(QorExe, WalkAsTheHostBuildWalks)
     EXPECT_EQ(exe_list.size(), 28u) << "14 files of the chain, 6 of the long names, 8 more";
 }
 
+// The console itself: QOR.EXE on Wine's console in a tmux pane of 80 x 25,
+// drawing through its own console buffer. The pause's page as expected,
+// the prompt highlighted; F1, an extended key, ends the pause with its
+// first code.
+TEST_F(QorExe, OnTheConsole)
+{
+    files("DOCS/", "F", 20);
+    files("", "R", 5);
+    qortest::Terminal t(wine::qor_command({"/d"}), tree.path("d"), wine::environment(), false);
+    ASSERT_TRUE(t.wait_row(24, "                          Press Any Key To Continue", 30000))
+        << t.dump();
+    EXPECT_EQ(compare_screen(t.screen(), "quick-page1.txt"), "");
+    // Bright white (attribute 0Fh) as Wine's console draws it on a terminal.
+    EXPECT_EQ(t.screen(true)[23], std::string(26, ' ') + "\x1b[97mPress Any Key To Continue")
+        << "the prompt is highlighted, the columns before it are not";
+    t.type("F1", true);
+    EXPECT_EQ(t.wait_exit(30000), 0) << t.dump();
+    EXPECT_TRUE(t.wait_text("D:\\\\R05.TXT")) << t.dump();
+}
+
 }  // namespace
