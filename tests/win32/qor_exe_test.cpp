@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -96,6 +98,32 @@ std::string compare_screen(std::vector<std::string> rows, const std::string& nam
     return same ? "" : name + " differs (! marks a row):\n" + diff;
 }
 
+// Every entry below root with its mode, size, write and change times and
+// DOS attributes: a run that writes nothing, attributes included, leaves
+// it as it was (reading changes only access times).
+std::string snapshot(const std::string& root)
+{
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) != 0)
+            continue;
+        char attrib[64] = "";
+        ssize_t n = lgetxattr(e.path().c_str(), "user.DOSATTRIB", attrib, sizeof attrib - 1);
+        attrib[n > 0 ? n : 0] = '\0';
+        std::ostringstream line;
+        line << e.path().string().substr(root.size()) << " " << std::oct << st.st_mode << std::dec
+             << " " << st.st_size << " " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " "
+             << st.st_ctim.tv_sec << "." << st.st_ctim.tv_nsec << " " << attrib;
+        entries.push_back(line.str());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string text;
+    for (const std::string& e : entries)
+        text += e + "\n";
+    return text;
+}
+
 class QorExe : public ::testing::Test {
   protected:
     void SetUp() override
@@ -158,7 +186,9 @@ TEST_F(QorExe, OverdueAndItsList)
     wine::map_drive('E', tree.path("e"));
     files("DOCS/", "F", 3);
     files("", "R", 2);
+    std::string before = snapshot(tree.path());
     wine::Result r = qor({"e:\\pcbackup\\pcbackup.log", "Saturday", "7", "D"}, "xy");
+    EXPECT_EQ(snapshot(tree.path()), before) << "the run changed a file or an attribute";
     EXPECT_EQ(r.status, 0) << r.err;
     auto pages = pages_of(r.out);
     ASSERT_EQ(pages.size(), 2u) << r.out;
@@ -179,6 +209,21 @@ TEST_F(QorExe, DriveThatDoesNotExist)
         compare_screen(pages[0], "nodrive-prompt.txt", {{4, " Enter a valid drive letter: d"}}),
         "");
     EXPECT_EQ(compare_screen(pages[1], "nodrive-list.txt"), "");
+}
+
+// The command line reaches the program in code page 437, the code page of
+// its names and of its screen: an e acute typed as the drive letter is the
+// e acute of the prompt (in the ANSI code page it would be code page 437's
+// theta).
+TEST_F(QorExe, ArgumentsInTheProgramsCodePage)
+{
+    files("", "R", 2);
+    wine::Result r = qor({"/\xC3\xA9"}, "d");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 2u) << r.out;
+    ASSERT_GE(pages[0].size(), 2u);
+    EXPECT_EQ(pages[0][1], " You have requested the backup status of drive \xC3\xA9");
 }
 
 // Drive E is mapped onto a directory that has gone, as a card reader
@@ -302,7 +347,9 @@ TEST_F(QorExe, WalkAsTheHostBuildWalks)
     }
     tree.dir("c");
 
+    std::string before = snapshot(tree.path());
     wine::Result exe = qor({"/D"}, "xxxx");
+    EXPECT_EQ(snapshot(tree.path()), before) << "the run changed a file or an attribute";
     ASSERT_EQ(exe.status, 0) << exe.err;
     wine::Result host = wine::run(
         {"env", "QOR_DRIVES=C=" + tree.path("c") + ";D=" + tree.path("d"), QOR_HOST_PATH, "/D"},

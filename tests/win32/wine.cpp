@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,10 +62,22 @@ int quiet(const std::vector<std::string>& argv, int timeout_s)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Makes the prefix: the server first, kept running (-p) so that no run
-// waits for one to start or holds the tests' pipes open after it ends;
-// then wineboot; then no further update checks, which a faked date would
-// start again at every run.
+// Drive letters the tests map, made with the prefix: each points at a
+// link of the tests' own, which a test turns to its directory, so that
+// Wine's server (which learns the letters when it starts) never needs to
+// start afresh for a test's drives.
+constexpr const char* kTestDrives = "DE";
+
+std::string drive_link(char letter);
+std::string drive_target_link(char letter);
+
+void restart_server();
+
+// Makes the prefix: the server, kept running (-p) so that no run waits for
+// one to start or holds the tests' pipes open after it ends; wineboot; no
+// further update checks, which a faked date would start again at every
+// run; then the tests' drive letters, which the server learns when it
+// starts once more.
 void make_prefix()
 {
     if (prefix && prefix->ready)
@@ -72,14 +85,30 @@ void make_prefix()
     prefix_path();
     fs::create_directories(prefix->path);
     quiet({QOR_WINESERVER, "-p"}, 30);
-    quiet({QOR_WINE, "wineboot", "-i"}, 300);  // its services stay up, with no output
+    quiet({QOR_WINE, "wineboot", "-i"}, 300);
     qortest::write_file(prefix->path + "/.update-timestamp", "disable\n");
+    for (const char* d = kTestDrives; *d; d++) {
+        fs::create_symlink(prefix->dir.file("nothing"), drive_target_link(*d));
+        fs::create_symlink(drive_target_link(*d), drive_link(*d));
+    }
+    restart_server();
     prefix->ready = true;
 }
 
 std::string drive_link(char letter)
 {
     return prefix_path() + "/dosdevices/" + static_cast<char>(tolower(letter)) + ":";
+}
+
+std::string drive_target_link(char letter)
+{
+    prefix_path();
+    return prefix->dir.file(std::string("drive-") + static_cast<char>(tolower(letter)));
+}
+
+bool is_test_drive(char letter)
+{
+    return strchr(kTestDrives, toupper(letter)) != nullptr;
 }
 
 // Reads what fd has into out; false at its end.
@@ -148,15 +177,23 @@ std::string missing()
 void map_drive(char letter, const std::string& target)
 {
     make_prefix();
+    std::string link = is_test_drive(letter) ? drive_target_link(letter) : drive_link(letter);
     std::error_code ignored;
-    fs::remove(drive_link(letter), ignored);
-    fs::create_symlink(target, drive_link(letter));
-    restart_server();
+    fs::remove(link, ignored);
+    fs::create_symlink(target, link);
+    if (!is_test_drive(letter))
+        restart_server();
 }
 
+// A test drive stays a letter of the system, with nothing behind it: a
+// drive that is not ready.
 void unmap_drive(char letter)
 {
     make_prefix();
+    if (is_test_drive(letter)) {
+        map_drive(letter, prefix->dir.file("nothing"));
+        return;
+    }
     std::error_code none;
     if (fs::remove(drive_link(letter), none))
         restart_server();

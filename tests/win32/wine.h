@@ -21,9 +21,11 @@ std::string missing();
             GTEST_SKIP() << why_;           \
     } while (0)
 
-// Makes the prefix at its first use and ends its server when the test
-// program ends. Drive letters map onto host directories (or onto nothing,
-// for a drive whose medium has gone).
+// Makes the prefix at its first use. Drive letters map onto host
+// directories, or onto a path that does not exist, a drive whose medium
+// has gone. D and E are letters of the system from the start; unmapped,
+// they are drives that are not ready. Any other letter comes and goes
+// with the map (Wine's server starts afresh for it).
 void map_drive(char letter, const std::string& target);
 void unmap_drive(char letter);
 
