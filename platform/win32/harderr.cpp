@@ -68,6 +68,9 @@ void hardretn(int16_t retn)
     (void)retn;
     if (win32::hook_depth > 0)
         throw win32::HardReturn{};
+    DWORD n;
+    const char message[] = "QOR: hardretn called outside the device-error hook\r\n";
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1, &n, nullptr);
     win32::abort_run();
 }
 

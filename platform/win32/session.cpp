@@ -38,6 +38,7 @@ struct Session {
     std::deque<uint8_t> keys;                // codes read, not yet taken
     std::string input;                       // bytes of standard input, not yet keys
     int16_t shown_x = 0, shown_y = 0;        // where the console's cursor stands
+    SHORT left = 0, top = 0;                 // where row 1, column 1 is in the buffer
 };
 
 Session session;
@@ -85,7 +86,13 @@ void open_buffer()
         CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (buffer == INVALID_HANDLE_VALUE || !SetConsoleActiveScreenBuffer(buffer)) {
-        session.buffer = session.user_buffer;  // draw on the user's own buffer
+        // Drawn on the user's own buffer then, in the window's top left.
+        session.buffer = session.user_buffer;
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(session.user_buffer, &info)) {
+            session.left = info.srWindow.Left;
+            session.top = info.srWindow.Top;
+        }
         return;
     }
     session.buffer = buffer;
@@ -127,7 +134,6 @@ void start()
         // events; the user's quick-edit setting stays.
         SetConsoleMode(session.in,
                        ENABLE_EXTENDED_FLAGS | (session.user_in_mode & ENABLE_QUICK_EDIT_MODE));
-        FlushConsoleInputBuffer(session.in);
     }
     if (console_out || session.keys_from_console)
         SetConsoleCtrlHandler(on_console_event, TRUE);
@@ -153,8 +159,9 @@ void update_console()
         }
         COORD size = {kCols, rows};
         COORD origin = {0, 0};
-        SMALL_RECT area = {0, static_cast<SHORT>(first - 1), kCols - 1,
-                           static_cast<SHORT>(last - 1)};
+        SMALL_RECT area = {session.left, static_cast<SHORT>(session.top + first - 1),
+                           static_cast<SHORT>(session.left + kCols - 1),
+                           static_cast<SHORT>(session.top + last - 1)};
         WriteConsoleOutputW(session.buffer, cells, size, origin, &area);
     }
     for (int bells = screen.take_bells(); bells > 0; bells--) {
@@ -162,7 +169,8 @@ void update_console()
         WriteConsoleW(session.buffer, L"\a", 1, &n, nullptr);
     }
     if (screen.x() != session.shown_x || screen.y() != session.shown_y) {
-        COORD at = {static_cast<SHORT>(screen.x() - 1), static_cast<SHORT>(screen.y() - 1)};
+        COORD at = {static_cast<SHORT>(session.left + screen.x() - 1),
+                    static_cast<SHORT>(session.top + screen.y() - 1)};
         SetConsoleCursorPosition(session.buffer, at);
         session.shown_x = screen.x();
         session.shown_y = screen.y();
@@ -232,6 +240,16 @@ std::string program_name()
     ExitProcess(1);
 }
 
+// Alt and the keypad's digits type a character by its code, which comes
+// with the release of Alt: the digits make no key of their own. (The grey
+// cursor keys, ENHANCED_KEY, are no keypad digits.)
+bool is_alt_keypad_digit(const KEY_EVENT_RECORD& k, const KeyPress& press)
+{
+    uint16_t scan = k.wVirtualScanCode;
+    return press.alt && !(k.dwControlKeyState & ENHANCED_KEY) && scan >= 0x47 && scan <= 0x52 &&
+           scan != 0x4A && scan != 0x4E;
+}
+
 // Waits for key presses on the console's input until one gives codes.
 void read_console_keys()
 {
@@ -241,13 +259,24 @@ void read_console_keys()
         if (!ReadConsoleInputW(session.in, records, 16, &n))
             end_of_input();
         for (DWORD i = 0; i < n; i++) {
-            if (records[i].EventType != KEY_EVENT || !records[i].Event.KeyEvent.bKeyDown)
+            if (records[i].EventType != KEY_EVENT)
                 continue;
             const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+            if (!k.bKeyDown) {
+                // A character typed as Alt and digits on the keypad comes
+                // with the release of Alt.
+                uint8_t code[2];
+                if (k.wVirtualKeyCode == VK_MENU && k.uChar.UnicodeChar &&
+                    dos_key_codes(KeyPress{0, k.uChar.UnicodeChar, false, false, false}, code) == 1)
+                    session.keys.push_back(code[0]);
+                continue;
+            }
             DWORD state = k.dwControlKeyState;
             KeyPress press = {k.wVirtualScanCode, k.uChar.UnicodeChar, (state & SHIFT_PRESSED) != 0,
                               (state & kCtrlKeys) != 0,
                               (state & kAltKeys) != 0 && (state & kCtrlKeys) == 0};
+            if (is_alt_keypad_digit(k, press))
+                continue;
             uint8_t codes[2];
             int count = dos_key_codes(press, codes);
             for (WORD r = 0; r < (k.wRepeatCount ? k.wRepeatCount : 1); r++)
