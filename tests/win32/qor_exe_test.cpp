@@ -196,6 +196,21 @@ TEST_F(QorExe, OverdueAndItsList)
     EXPECT_EQ(compare_screen(pages[1], "overdue-list.txt"), "");
 }
 
+// A catalog path relative to where the run starts, in a directory with a
+// long name: the starting directory is the system's, taken in its short
+// form, and the catalog is found below it.
+TEST_F(QorExe, CatalogBelowTheStartingDirectory)
+{
+    tree.file("d/MY WORK/CAT/CATALOG.LOG");
+    tree.date("d/MY WORK/CAT/CATALOG.LOG", 1993, 8, 15);
+    wine::Result r = wine::run(wine::qor_command({"cat\\catalog.log", "Saturday", "7", "D"}),
+                               tree.path("d/MY WORK"), "xy");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_GE(pages.size(), 1u) << r.out;
+    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
+}
+
 // The transcript shows the prompt's page when the next clear ends it, so
 // with the typed letter echoed after the prompt.
 TEST_F(QorExe, DriveThatDoesNotExist)
