@@ -30,7 +30,9 @@ int16_t getcurdir(int16_t drive, char* directory)
 {
     win32::Run& r = win32::run();
     int16_t d = drive == 0 ? r.current : static_cast<int16_t>(drive - 1);
-    if (!directory || !win32::drive_exists(d))
+    // The current drive is one the system has (setdisk saw to it); only a
+    // drive named by number is looked up.
+    if (!directory || (drive != 0 && !win32::drive_exists(d)))
         return -1;
     const win32::Dir& dir = win32::current_dir(d);
     if (!dir.dos_form)
@@ -42,7 +44,7 @@ int16_t getcurdir(int16_t drive, char* directory)
 char* getcwd(char* buf, int16_t buflen)
 {
     win32::Run& r = win32::run();
-    if (!buf || !win32::drive_exists(r.current))
+    if (!buf)
         return nullptr;
     const win32::Dir& dir = win32::current_dir(r.current);
     if (!dir.dos_form || buflen < 0 || dir.dos.size() + 4 > static_cast<size_t>(buflen))

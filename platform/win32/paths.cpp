@@ -40,13 +40,13 @@ bool split_dos_path(const char* path, DosPath* out)
     const char* p = path;
     if (p[0] && p[1] == ':') {
         char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
-        if (letter < 'A' || letter > 'Z')
+        // The current drive is one the system has (setdisk saw to it);
+        // another one is looked up.
+        if (letter < 'A' || letter > 'Z' || !drive_exists(static_cast<int16_t>(letter - 'A')))
             return false;
         out->drive = static_cast<int16_t>(letter - 'A');
         p += 2;
     }
-    if (!drive_exists(out->drive))
-        return false;
     if (is_separator(*p)) {
         out->absolute = true;
         p++;
