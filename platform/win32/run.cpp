@@ -124,9 +124,7 @@ Dir dir_from_system(int16_t drive, const std::wstring& path)
         dir.win = path;
         return dir;
     }
-    dir.win = join(dir.win, to_system(dir.dos));
-    if (dir.dos.empty())
-        dir.win = root_of(drive).win;
+    dir.win = join(dir.win, to_system(dir.dos));  // "X:\" + "" is the root
     return dir;
 }
 
