@@ -11,9 +11,6 @@ enum class Sequence { kNoCatalog, kOverdue, kScheduledDay, kInformational, kQuic
 // qor <catalog name> <day> <#> <drive>; argv as main receives it.
 [[noreturn]] void fullcheck(char* argv[]);
 
-// Selects the catalog's drive and changes to the directory that holds it.
-void getpath(const char* fullpath);
-
 // qor /<drive letter>; arg is the first argument, "/" and all.
 [[noreturn]] void quickcheck(const char* arg);
 

@@ -1,6 +1,6 @@
-// The day-number formula is the program's own, in the single-precision
-// arithmetic it always used: every value it produces for the dates DOS can
-// report (1980 to 2107) is a whole number well inside float's exact range.
+// The day-number formula works in single precision: every value it
+// produces for the dates DOS can report (1980 to 2107) is a whole number
+// well inside float's exact range.
 #include "reminder/daynum.h"
 
 #include <string.h>

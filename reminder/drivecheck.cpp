@@ -32,6 +32,13 @@ static void ask_for_drive(int16_t* drive)
     *drive = drive_of(drve);
 }
 
+// The count test comes first: only a drive within it is read back.
+bool drive_selected(int16_t drive)
+{
+    int16_t maxdisk = dos::setdisk(drive);
+    return drive < maxdisk && dos::getdisk() == drive;
+}
+
 int16_t diskvalid(int16_t* drive)
 {
     if (error_num >= 0) {
@@ -44,9 +51,7 @@ int16_t diskvalid(int16_t* drive)
     }
 
     error_num = -1;
-    int16_t maxdisk = dos::setdisk(*drive);
-    // The count test comes first: only a drive within it is read back.
-    if (*drive < maxdisk && dos::getdisk() == *drive)
+    if (drive_selected(*drive))
         return 0;
 
     console::clrscr();

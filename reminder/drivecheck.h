@@ -11,6 +11,10 @@ extern int16_t error_num;
 // word records the code and makes the failing call return its failure.
 int16_t handler(int16_t errval, int16_t ax, int16_t bp, int16_t si);
 
+// Selects drive and tells whether it is now current: a number within the
+// count of drive letters whose selection reads back.
+bool drive_selected(int16_t drive);
+
 // Checks *drive: 0 when it is usable (and now current); 1 after a recorded
 // device error, 2 when the drive does not exist, in both cases with a new
 // letter read into *drive.

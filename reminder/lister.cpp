@@ -14,7 +14,7 @@ void DisplayModC(dos::ffblk* searchRec)
     static int16_t count = 0;  // files printed since the last pause
     char curdir[80];
 
-    if ((searchRec->ff_attrib & dos::FA_ARCH) == 0)
+    if (!is_changed(searchRec))
         return;
 
     ++count;

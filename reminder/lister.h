@@ -4,4 +4,11 @@
 
 #include "platform/dos.h"
 
+// The lister's test: a file is changed since the last backup when its
+// archive bit is set.
+inline bool is_changed(const dos::ffblk* searchRec)
+{
+    return (searchRec->ff_attrib & dos::FA_ARCH) != 0;
+}
+
 void DisplayModC(dos::ffblk* searchRec);

@@ -1,19 +1,9 @@
-// QOR, the backup reminder. main installs the device-error hook before
-// anything else and chooses the form of the command line; every form ends
-// the run itself.
-#include "platform/dos.h"
-#include "reminder/checks.h"
-#include "reminder/drivecheck.h"
-#include "reminder/screen.h"
+// The DOS program's main: the command line goes to the entry as it stands.
+// The host program has a main of its own (frontend/), which does the same
+// for every command line that is not one of its options.
+#include "reminder/entry.h"
 
 int main(int argc, char* argv[])
 {
-    dos::harderr(handler);
-
-    // Exactly four arguments are the full check, whatever they hold.
-    if (argc == 5)
-        fullcheck(argv);
-    if (argc > 1 && argv[1][0] == '/')
-        quickcheck(argv[1]);
-    introduction();
+    qor_main(argc, argv);
 }

@@ -10,7 +10,7 @@
 // Fixed when the program is built, in the forms "Aug 14 1993" and "14:31:32".
 static const char build_date[] = __DATE__;
 static const char build_time[] = __TIME__;
-static const char version[] = "2.6";
+const char version[] = "2.6";
 
 int16_t center(int16_t len)
 {
@@ -65,8 +65,8 @@ void introduction()
     console::cprintf("\n          QOR - Ostrevane Version %s %s %s", version, build_date,
                      build_time);
     for (const UsageRow& row : usage_rows) {
-        // The intensity switches only where it changes, as the screen
-        // was always drawn.
+        // The intensity switches only where it changes: before the first
+        // row of each highlighted block and before the row after it.
         if (row.high != high) {
             high = row.high;
             if (high)

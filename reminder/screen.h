@@ -4,6 +4,9 @@
 
 #include <stdint.h>
 
+// The program's version, "2.6", as the usage screen shows it.
+extern const char version[];
+
 // Column at which a text of len bytes starts when centred on 80 columns.
 int16_t center(int16_t len);
 

@@ -1,5 +1,5 @@
 // Small text helpers of the main module. Case changes touch only the ASCII
-// letters, whatever byte the code page has there, as DOS did.
+// letters, whatever byte the code page has there.
 #pragma once
 
 #include <stdint.h>

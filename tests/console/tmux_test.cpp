@@ -133,7 +133,8 @@ std::string rows_text(const std::vector<std::string>& rows, size_t height)
 
 // Keys arrive raw (no echo, Ctrl-C and Enter as codes, an arrow and F1 in
 // two reads, a lone Esc, a UTF-8 letter as its CP437 byte), the screen shows CP437 glyphs and bold,
-// and after the run the page stays with the cursor below it and the terminal as it was.
+// and after the run the page stays with the cursor below it and the terminal in its own modes
+// again.
 TEST(RealTerminal, KeysScreenAndRestoredTerminal)
 {
     TmuxRun run(80, 25,

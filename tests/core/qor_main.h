@@ -1,10 +1,10 @@
-// The program's main, built into each core test as qor_main.
+// The program's entry, qor_main, with the arguments as a test gives them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-int qor_main(int argc, char* argv[]);
+#include "reminder/entry.h"
 
 namespace qortest {
 

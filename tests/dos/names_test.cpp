@@ -1,10 +1,13 @@
 // Short names: how host names show in the DOS view, and that the short
 // name is the one that works in every lookup.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <algorithm>
 
 #include "platform/host/dos/testing.h"
+#include "platform/host/hostdir/short_name.h"
+#include "platform/host/rules/fcb_name.h"
 #include "tree.h"
 
 namespace {
@@ -123,6 +126,47 @@ TEST(Names, ManyLikeNamesGetTailsOfEveryLength)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(got, expected);
     EXPECT_EQ(find_all("REPO~120.TXT", 0).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Past ~999999 a basis goes on with hashed names, then counted ones; every
+// name stays unique and 8.3. 1,700,000 names of one basis fill the numeric
+// tails, overflow the 589,824 hashed names of its first two characters and
+// so reach the last resort too.
+TEST(Names, TailsStayUniqueAndEightThreePastAMillion)
+{
+    constexpr size_t kCount = 1700000;
+    std::vector<std::string> names;
+    names.reserve(kCount);
+    for (size_t i = 0; i < kCount; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "longname+%06zx", i);  // basis LONGNAME, no extension
+        names.push_back(name);
+    }
+    std::vector<std::string> shorts =
+        dos::host::short_names(std::vector<std::string_view>(names.begin(), names.end()));
+    ASSERT_EQ(shorts.size(), kCount);
+    EXPECT_EQ(shorts[0], "LONGNA~1");
+    EXPECT_EQ(shorts[998], "LONG~999");
+    EXPECT_EQ(shorts[999998], "L~999999");
+    size_t hashed = 0, counted = 0;
+    for (size_t i = 0; i < kCount; i++) {
+        const std::string& s = shorts[i];
+        ASSERT_TRUE(dos::host::is_short_name(s)) << i << ": " << s;
+        if (i >= 999999) {
+            ASSERT_EQ(s.size(), 8u) << s;
+            ASSERT_EQ(s[6], '~') << s;
+            ASSERT_TRUE(s[7] >= '1' && s[7] <= '9') << s;
+            (s.compare(0, 2, "LO") == 0 ? hashed : counted)++;
+        }
+    }
+    EXPECT_GT(hashed, 500000u) << "most go to the hashed names";
+    EXPECT_GT(counted, 0u) << "the rest to the last resort";
+    std::sort(shorts.begin(), shorts.end());
+    EXPECT_EQ(std::adjacent_find(shorts.begin(), shorts.end()), shorts.end()) << "a name twice";
 }
 
 }  // namespace

@@ -243,7 +243,8 @@ Screen Session::screen(const std::string& dos_name) const
         s.rows.push_back(line);
     }
     if (std::getline(in, line))
-        sscanf(line.c_str(), "CURSOR %d %d ICA %x", &s.cursor_x, &s.cursor_y, &s.ica);
+        sscanf(line.c_str(), "CURSOR %d %d ICA %x DS %x ES %x SS %x", &s.cursor_x, &s.cursor_y,
+               &s.ica, &s.ds, &s.es, &s.ss);
     for (int y = 0; y < 25 && std::getline(in, line); y++) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

@@ -12,12 +12,16 @@
 namespace dosbox {
 
 // A text screen as SNAP.COM writes it: 25 rows of 80 characters, the
-// cursor, and the attribute of each cell.
+// cursor, the key reader's segment registers, and the attribute of each
+// cell.
 struct Screen {
     std::vector<std::string> rows;   // 25 rows, 80 characters each
     std::vector<std::string> attrs;  // per row, two hex digits per cell
     int cursor_x = 0, cursor_y = 0;  // 1-based
     unsigned ica = 0;                // BIOS byte 0040:00F0 (FAULT.COM's last answer)
+    // DS, ES and SS of the program that asked for the key (SNAP's own in a
+    // SNAP FILE dump); compiled code needs the three equal.
+    unsigned ds = 0, es = 0, ss = 0;
 
     int attr(int x, int y) const;          // 1-based
     std::string row_trimmed(int y) const;  // 1-based, no trailing blanks

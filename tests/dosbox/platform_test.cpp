@@ -154,4 +154,47 @@ TEST(DosBoxDeviceError, AnswersOfTheInt24Routine)
         EXPECT_EQ(end.row_trimmed(y), expected[y - 1]) << "row " << y;
 }
 
+// FAULT.COM and SNAP.COM stand in for DOS, so a program must get back from
+// them what DOS would give it. T_HOOK.COM calls INT 21h with known values
+// in every register and flag: a change of directory that meets the device
+// error, under each answer of the platform's handler; the same call again,
+// which the hook passes on; a key read through SNAP's hook. Each time every
+// register but AX, and every flag but CF, must come back as it went in. An
+// answer that the information word does not allow becomes what DOS makes
+// of it (ignore without 20h: fail); abort ends the program in the call.
+TEST(DosBoxDeviceError, HelpersGiveBackWhatDosGives)
+{
+    SKIP_WITHOUT_DOSBOX();
+    Session s;
+    for (const char* p : {"SNAP.COM", "KEYS.COM", "FAULT.COM", "T_HOOK.COM"})
+        s.add_program(dosbox::program(p));
+    s.add_floppy('D', {});
+    s.line("CLS");
+    s.line("SNAP /R");
+    struct Case {
+        const char* info;
+        const char* answer;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"3A00", "F", "F fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
+        {"3A00", "H", "H fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
+        {"3A00", "R", "R fault cf=0 kept | again cf=0 kept | key x kept | int24 1"},
+        {"3A00", "I", "I fault cf=0 kept | again cf=0 kept | key x kept | int24 1"},
+        {"1A00", "I", "I fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
+        {"3A00", "A", "A fault"},
+    };
+    for (const Case& c : cases) {
+        s.line(std::string("FAULT D ") + c.info);
+        s.line("KEYS x");
+        s.line(std::string("T_HOOK ") + c.answer);
+    }
+    s.line("SNAP FINAL.TXT");
+    ASSERT_TRUE(s.run()) << s.error();
+    Screen end = s.screen("FINAL.TXT");
+    for (size_t i = 0; i < std::size(cases); i++)
+        EXPECT_EQ(end.row_trimmed(static_cast<int>(i) + 1), cases[i].expected) << end.text();
+    EXPECT_EQ(end.ica, 2u) << "the last answer was abort";
+}
+
 }  // namespace

@@ -47,6 +47,22 @@ class DosBoxQor : public ::testing::Test {
         s.line("SNAP /R");
     }
 
+    // At every key wait QOR.COM's DS, ES and SS are its own segment, as
+    // its compiled code takes for granted: DOS, and every helper that stands
+    // in for DOS, gives them back unchanged after each call.
+    void TearDown() override
+    {
+        for (int n = 1; n < 100; n++) {
+            char name[16];
+            snprintf(name, sizeof name, "SCR%02d.TXT", n);
+            if (!s.has_file(name))
+                break;
+            Screen dump = s.screen(name);
+            EXPECT_TRUE(dump.es == dump.ds && dump.ss == dump.ds)
+                << name << std::hex << ": DS " << dump.ds << " ES " << dump.es << " SS " << dump.ss;
+        }
+    }
+
     // Drive D: a floppy with two changed files in the root, R01.TXT and
     // R02.TXT.
     void two_changed_files_on_d()
@@ -166,6 +182,71 @@ TEST_F(DosBoxQor, DeviceErrorAbortEndsTheRun)
     EXPECT_EQ(end.text().find("The following files"), std::string::npos);
     EXPECT_EQ(end.ica, 2u) << "DOS was answered abort";
     EXPECT_FALSE(s.has_file("SCR01.TXT")) << "no key was asked for";
+}
+
+// A device error met by the catalog search of the full check (find first),
+// answered fail: the search fails, and the run takes the no-catalog
+// outcome, never a catalog of some date; its follow-up clears the recorded
+// error, so the drive passes its check and is listed, with no drive prompt.
+TEST_F(DosBoxQor, DeviceErrorDuringTheCatalogSearch)
+{
+    s.add_program(dosbox::program("FAULT.COM"));
+    std::vector<FatEntry> d = {{"PCBACKUP", true, "", ""},
+                               {"PCBACKUP\\PCBACKUP.LOG", false, "-a", "1993-08-15 21:00"}};
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("FAULT D 1A00 4E");
+    s.line("KEYS x");
+    run_qor(s, "d:\\pcbackup\\pcbackup.log Saturday 7 D");
+    ASSERT_TRUE(s.run()) << s.error();
+    Screen pause = s.screen("SCR01.TXT");
+    EXPECT_EQ(pause.row_trimmed(1), "No Current Back-Up Catalog Exists") << pause.text();
+    EXPECT_EQ(pause.row_trimmed(2), "Hard Disk Should be Backed Up NOW!!!!!!!");
+    EXPECT_EQ(pause.text().find("1980"), std::string::npos);
+    EXPECT_EQ(pause.ica, 3u) << "DOS was answered fail";
+    EXPECT_SCREEN(s, "FINAL.TXT", "nodrive-list.txt");
+    EXPECT_FALSE(s.has_file("SCR02.TXT")) << "no drive prompt, no pause after the list";
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
+// A device error met by the catalog lookup's change of directory, with the
+// catalog in the root of its drive, answered fail: the change fails, the
+// catalog is still found in the drive's current directory, its root, and
+// its date read; the overdue follow-up then meets the recorded error,
+// asks for a drive letter once, and lists the drive typed.
+TEST_F(DosBoxQor, DeviceErrorDuringTheCatalogLookup)
+{
+    s.add_program(dosbox::program("FAULT.COM"));
+    std::vector<FatEntry> d = {{"PCBACKUP.LOG", false, "-a", "1993-08-15 21:00"}};
+    changed(d, "", "R", 2);
+    s.add_floppy('D', d);
+    s.line("FAULT D 1A00 3B");
+    s.line("KEYS x d y");
+    run_qor(s, "d:\\pcbackup.log Saturday 7 D");
+    ASSERT_TRUE(s.run()) << s.error();
+    Screen pause = s.screen("SCR01.TXT");
+    EXPECT_EQ(pause.row_trimmed(3), " Your Hard Disk was last backed up on 8/15/1993")
+        << pause.text();
+    EXPECT_EQ(pause.row_trimmed(5), " It has been 9 days since the last backup.  Back up NOW!!!");
+    EXPECT_EQ(pause.ica, 3u) << "DOS was answered fail";
+    Screen prompt = s.screen("SCR02.TXT");
+    EXPECT_EQ(prompt.row_trimmed(1), " You have requested the backup status of drive D")
+        << prompt.text();
+    EXPECT_EQ(prompt.row_trimmed(3), " Enter a valid drive letter:");
+    // The header follows the typed letter and wraps at column 80.
+    const char* list_rows[] = {
+        " You have requested the backup status of drive D",
+        " Drive D is not valid on this system",
+        " Enter a valid drive letter: dThe following files have changed since the last ba",
+        "ckup",
+        "D:\\\\R01.TXT",
+        "D:\\\\R02.TXT",
+    };
+    Screen list = s.screen("SCR03.TXT");
+    for (int y = 1; y <= 6; y++)
+        EXPECT_EQ(list.row_trimmed(y), list_rows[y - 1]) << "row " << y;
+    EXPECT_FALSE(s.has_file("SCR04.TXT"));
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
 }
 
 // The lines of a listing: those that begin with the drive, in order.

@@ -27,6 +27,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
         dup2(err, 2);
         if (chdir(cwd.c_str()) != 0)
             _exit(126);
+        unsetenv("QOR_SINCE");  // a run sees QOR_SINCE only where a test gives it
         for (const auto& [k, v] : env)
             setenv(k.c_str(), v.c_str(), 1);
         std::vector<char*> args;

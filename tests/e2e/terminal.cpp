@@ -29,11 +29,13 @@ std::string qor_binary()
 }
 
 Terminal::Terminal(const std::vector<std::string>& argv, const std::string& cwd,
-                   const std::map<std::string, std::string>& env, bool report_state)
+                   const std::map<std::string, std::string>& env, bool report_state, int cols,
+                   int rows)
 {
     static std::atomic<int> serial{0};
     socket_ = "qor-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    std::string command = "cd " + sh_quote(cwd) + " && exec env";
+    // A run sees QOR_SINCE only where a test gives it.
+    std::string command = "cd " + sh_quote(cwd) + " && exec env -u QOR_SINCE";
     for (const auto& [k, v] : env)
         command += " " + sh_quote(k + "=" + v);
     if (report_state)
@@ -42,7 +44,8 @@ Terminal::Terminal(const std::vector<std::string>& argv, const std::string& cwd,
                sh_quote("\"$@\"; echo $? > " + dir_.file("status") + "; exec sleep 600") + " sh";
     for (const auto& a : argv)
         command += " " + sh_quote(a);
-    tmux("-f /dev/null new-session -d -x 80 -y 25 " + sh_quote(command));
+    tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+         " " + sh_quote(command));
 }
 
 Terminal::~Terminal()
@@ -122,6 +125,14 @@ std::string Terminal::state()
     // The first line: the current drive and its directory.
     std::string text = read_file(dir_.file("state"));
     return rstrip(text.substr(0, text.find('\n')));
+}
+
+std::string Terminal::tty()
+{
+    std::string t = tmux("display-message -p -t 0 '#{pane_tty}'");
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' '))
+        t.pop_back();
+    return t;
 }
 
 std::string Terminal::dump()

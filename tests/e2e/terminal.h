@@ -16,7 +16,8 @@ class Terminal {
     // environment. With report_state the program's end reports its drives'
     // current directories to a file of the test's (see state()).
     Terminal(const std::vector<std::string>& argv, const std::string& cwd,
-             const std::map<std::string, std::string>& env, bool report_state = true);
+             const std::map<std::string, std::string>& env, bool report_state = true, int cols = 80,
+             int rows = 25);
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -44,6 +45,12 @@ class Terminal {
 
     // The screen as text, for failure messages.
     std::string dump();
+
+    // The terminal device of the pane ("/dev/pts/3").
+    std::string tty();
+
+    // A file of the terminal's scratch directory.
+    std::string scratch(const std::string& name) const { return dir_.file(name); }
 
   private:
     std::string tmux(const std::string& args);

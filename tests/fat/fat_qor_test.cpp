@@ -20,18 +20,20 @@ struct QorRun {
 };
 
 // Runs the program from a host directory C with D mapped to the image,
-// with plenty of keys for its pauses; its transcript is the output.
-QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string& args)
+// with plenty of keys for its pauses and QOR_SINCE as `since` gives it
+// (empty: unset); its transcript is the output.
+QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string& args,
+               const std::string& since = "")
 {
     std::string c = tmp.file("c");
     std::string keys = tmp.file("keys");
     std::ofstream(keys) << std::string(200, 'x');
     QorRun r{0, ""};
-    r.status = run(
-        "mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
-            " && ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) +
-            " " + sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
-        &r.out);
+    r.status = run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
+                       " && ASAN_OPTIONS=detect_leaks=0 QOR_SINCE=" + sh_quote(since) +
+                       " QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) + " " +
+                       sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
+                   &r.out);
     return r;
 }
 
@@ -84,6 +86,13 @@ TEST_P(FatQor, QuickCheckListsWhatDosWould)
     expected(mdir_tree(img.mtools), img.mtools, "::/", "D:\\", &want);
     EXPECT_EQ(listed(r.out), want);
     EXPECT_GT(want.size(), 40u);  // the big directory's files are there
+
+    // An image carries real attributes: a backup stamp newer than all its
+    // files changes nothing.
+    std::ofstream(tmp.file("stamp")) << "";
+    r = run_qor(tmp, entry, "/D", tmp.file("stamp"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out), want) << "with QOR_SINCE";
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FatQor, ::testing::ValuesIn(kTypeRows),

@@ -9,10 +9,6 @@ extern "C" {
 #endif
 
 int atoi(const char* s);
-long atol(const char* s);
-long strtol(const char* s, char** end, int base);
-int abs(int v);
-long labs(long v);
 
 #ifdef __cplusplus
 }

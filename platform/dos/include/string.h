@@ -10,13 +10,9 @@ extern "C" {
 size_t strlen(const char* s);
 size_t strnlen(const char* s, size_t max);
 char* strcpy(char* dst, const char* src);
-char* strncpy(char* dst, const char* src, size_t n);
 char* strcat(char* dst, const char* src);
-char* strncat(char* dst, const char* src, size_t n);
-char* strchr(const char* s, int c);
 char* strrchr(const char* s, int c);
 int strcmp(const char* a, const char* b);
-int strncmp(const char* a, const char* b, size_t n);
 void* memcpy(void* dst, const void* src, size_t n);
 void* memmove(void* dst, const void* src, size_t n);
 void* memset(void* dst, int c, size_t n);

@@ -30,15 +30,6 @@ char* strcpy(char* dst, const char* src)
 
 // Copies at most n bytes and pads with NULs; no terminator when src is n
 // bytes or longer.
-char* strncpy(char* dst, const char* src, size_t n)
-{
-    size_t i = 0;
-    for (; i < n && src[i]; i++)
-        dst[i] = src[i];
-    for (; i < n; i++)
-        dst[i] = '\0';
-    return dst;
-}
 
 char* strcat(char* dst, const char* src)
 {
@@ -46,26 +37,7 @@ char* strcat(char* dst, const char* src)
     return dst;
 }
 
-char* strncat(char* dst, const char* src, size_t n)
-{
-    char* d = dst + strlen(dst);
-    while (n-- && *src)
-        *d++ = *src++;
-    *d = '\0';
-    return dst;
-}
-
-// The terminator counts as part of the string, so strchr(s, 0) finds it.
-char* strchr(const char* s, int c)
-{
-    for (;; s++) {
-        if (*s == static_cast<char>(c))
-            return const_cast<char*>(s);
-        if (!*s)
-            return nullptr;
-    }
-}
-
+// The terminator counts as part of the string, so strrchr(s, 0) finds it.
 char* strrchr(const char* s, int c)
 {
     const char* found = nullptr;
@@ -83,15 +55,6 @@ int strcmp(const char* a, const char* b)
     while (*a && *a == *b)
         a++, b++;
     return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
-}
-
-int strncmp(const char* a, const char* b, size_t n)
-{
-    for (; n; n--, a++, b++) {
-        if (*a != *b || !*a)
-            return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
-    }
-    return 0;
 }
 
 void* memcpy(void* dst, const void* src, size_t n)

@@ -68,7 +68,7 @@ int16_t getch()
 
 int16_t getche()
 {
-    uint8_t code = host::next_key();
+    uint8_t code = host::next_echoed_key();
     host::screen().put(code);
     host::output_done();
     return code;

@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <deque>
@@ -25,6 +27,12 @@ namespace {
 constexpr uint8_t kNormalAttr = 7;          // light grey on black, as DOS starts
 constexpr int kEscWaitMs = 100;             // a sequence's bytes come closer than this
 constexpr size_t kTranscriptChunk = 65536;  // a transcript goes out at least this often
+constexpr uint8_t kQuitKey = 0x1C;          // Ctrl-\ ends the run on a terminal
+constexpr int kQuitStatus = 130;            // as a run ended by the keyboard's interrupt
+constexpr int kQuitPollMs = 50;             // how often a busy run looks for Ctrl-\ (ms)
+constexpr int kMaxPipedPrompts = 3;         // drive checks failed in a row, keys from no terminal
+constexpr int kNoValidDriveStatus = 4;      // the run that gives up after them
+constexpr int kOutputFailedStatus = 5;      // standard output takes no more
 
 enum class Mode { kUnstarted, kLive, kScripted, kEnded };
 
@@ -38,13 +46,56 @@ struct Session {
     bool input_ended = false;                // standard input reached its end
     int pending_code = -1;                   // scan code of an extended key, -1: none
     std::deque<uint8_t> scripted;            // test keys
+    int prompts = 0;                         // echoed key reads: failed drive checks
+    int last_echoed = -1;                    // the key the last of them read
+    int64_t next_quit_poll_ms = 0;           // when a busy run next looks for Ctrl-\ .
+    bool in_at_exit = false;                 // shutting down from the exit handler
 };
 
 Session session;
 
 void at_exit()
 {
+    session.in_at_exit = true;
     shutdown();
+}
+
+int64_t monotonic_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Ends the run from the console: exit() where that is allowed, so that
+// the rest of the run's end (the services' messages) still comes; _exit
+// when the exit handlers are already running.
+[[noreturn]] void end_run(int status)
+{
+    if (session.in_at_exit) {
+        _exit(status);
+    }
+    exit(status);
+}
+
+// Standard output takes no more: a full disk, a terminal that has gone.
+// The run cannot show or save its screens, so it ends at once, with the
+// terminal's settings back and the reason on standard error.
+[[noreturn]] void output_failed(int err)
+{
+    session.mode = Mode::kEnded;
+    tty_set_farewell("");
+    tty_raw_end();
+    fprintf(stderr, "%s: cannot write to standard output: %s\n", program_invocation_short_name,
+            strerror(err));
+    end_run(kOutputFailedStatus);
+}
+
+void write_out(const std::string& bytes)
+{
+    if (!write_all(STDOUT_FILENO, bytes)) {
+        output_failed(errno);
+    }
 }
 
 // The console meets the real world: measure, choose the mirror, go raw.
@@ -73,11 +124,14 @@ void start_live()
 void flush()
 {
     if (session.mirror) {
-        write_all(STDOUT_FILENO, session.mirror->update(*session.screen));
+        if (tty_take_resumed()) {
+            session.mirror->invalidate();  // continued after a stop: draw it all again
+        }
+        write_out(session.mirror->update(*session.screen));
         tty_set_farewell(session.mirror->restore());
     }
     if (session.transcript) {
-        write_all(STDOUT_FILENO, session.transcript->take());
+        write_out(session.transcript->take());
     }
 }
 
@@ -100,9 +154,12 @@ bool fill(int timeout_ms)
     }
     char buf[256];
     ssize_t n;
-    do {
-        n = read(STDIN_FILENO, buf, sizeof buf);
-    } while (n < 0 && errno == EINTR);
+    // A wait that SIGCONT interrupts draws the screen again first.
+    while ((n = read(STDIN_FILENO, buf, sizeof buf)) < 0 && errno == EINTR) {
+        if (session.mirror) {
+            flush();
+        }
+    }
     if (n <= 0) {
         // End of input, or a terminal that has gone: either way no key
         // will ever come.
@@ -118,7 +175,20 @@ bool fill(int timeout_ms)
 {
     shutdown();
     fprintf(stderr, "%s: end of input while waiting for a key\n", program_invocation_short_name);
-    exit(1);
+    end_run(1);
+}
+
+// Ctrl-\ on a terminal: the way out of a run that Ctrl-C, a key like any
+// other, does not give.
+[[noreturn]] void quit()
+{
+    shutdown();
+    end_run(kQuitStatus);
+}
+
+bool has_quit_key()
+{
+    return session.input.find(static_cast<char>(kQuitKey)) != std::string::npos;
 }
 
 uint8_t take_byte()
@@ -135,6 +205,9 @@ uint8_t tty_key()
     for (;;) {
         if (session.input.empty() && !fill(-1)) {
             end_of_input();
+        }
+        if (has_quit_key()) {
+            quit();
         }
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(session.input.data());
         DecodedKey key = decode_key(bytes, session.input.size(), false);
@@ -167,10 +240,86 @@ Screen& screen()
 
 void output_done()
 {
-    if (session.transcript && session.mode == Mode::kLive &&
-        session.transcript->pending() >= kTranscriptChunk) {
+    if (session.mode != Mode::kLive) {
+        return;
+    }
+    if (session.transcript && session.transcript->pending() >= kTranscriptChunk) {
         flush();
     }
+    poll_quit();
+}
+
+bool terminal_unfit(std::string* why)
+{
+    constexpr int16_t kMinCols = 80;  // the screens need 80 columns
+    constexpr int16_t kMinRows = 24;  // and the pause prompt's row 24
+    int16_t cols = 0;
+    int16_t rows = 0;
+    if (!tty_size(&cols, &rows)) {
+        return false;  // a transcript needs no size
+    }
+    const char* term = getenv("TERM");
+    if (term && strcmp(term, "dumb") == 0) {
+        *why = "TERM=dumb: the terminal cannot place text where the screens need it";
+        return true;
+    }
+    if (cols >= kMinCols && rows >= kMinRows) {
+        return false;
+    }
+    *why = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+           ": the screens need at least " + std::to_string(kMinCols) + " x " +
+           std::to_string(kMinRows);
+    return true;
+}
+
+void poll_quit()
+{
+    if (session.mode != Mode::kLive || !session.keys_from_tty) {
+        return;
+    }
+    int64_t now = monotonic_ms();
+    if (now < session.next_quit_poll_ms) {
+        return;
+    }
+    session.next_quit_poll_ms = now + kQuitPollMs;
+    // Keys typed meanwhile stay queued for the next key reads.
+    while (fill(0)) {
+    }
+    if (has_quit_key()) {
+        quit();
+    }
+    if (session.mirror && tty_take_resumed()) {
+        session.mirror->invalidate();  // continued after a stop while the run was busy
+        flush();
+    }
+}
+
+// Every failed drive check asks for a letter with an echoed key read, and
+// nothing else in the program reads a key with echo; a run makes one drive
+// selection, which ends at the first drive that passes. So the echoed
+// reads of a run are its failed drive checks, all in a row, and counting
+// them here needs nothing of the program. Keys from a terminal may go on
+// for ever: someone types them. Keys from a pipe or a file give up at the
+// third failure, naming the drive that failed, which is the key the
+// previous read took.
+uint8_t next_echoed_key()
+{
+    if (session.mode == Mode::kLive && !session.keys_from_tty &&
+        ++session.prompts >= kMaxPipedPrompts) {
+        shutdown();
+        char drive[8];
+        uint8_t c = static_cast<uint8_t>(session.last_echoed);
+        c = c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+        snprintf(drive, sizeof drive, c > 0x20 && c < 0x7F ? "%c" : "\\x%02x", c);
+        fprintf(stderr,
+                "%s: drive %s is not valid; giving up after %d drive checks failed in a row "
+                "with keys that come from no terminal\n",
+                program_invocation_short_name, drive, kMaxPipedPrompts);
+        end_run(kNoValidDriveStatus);
+    }
+    uint8_t code = next_key();
+    session.last_echoed = code;
+    return code;
 }
 
 uint8_t next_key()
@@ -215,12 +364,12 @@ void shutdown()
     }
     session.mode = Mode::kEnded;
     if (session.mirror) {
-        write_all(STDOUT_FILENO, session.mirror->finish(*session.screen));
+        write_out(session.mirror->finish(*session.screen));
         tty_set_farewell("");
     }
     if (session.transcript) {
         session.transcript->finish(*session.screen);
-        write_all(STDOUT_FILENO, session.transcript->take());
+        write_out(session.transcript->take());
     }
     tty_raw_end();
 }
@@ -236,6 +385,8 @@ void start_scripted(int16_t cols, int16_t rows)
     session.input_ended = false;
     session.pending_code = -1;
     session.scripted.clear();
+    session.prompts = 0;
+    session.last_echoed = -1;
     session.mode = Mode::kScripted;
 }
 

@@ -19,8 +19,14 @@ Screen& screen();
 void output_done();
 
 // The next key code, 0 to 255. Brings the terminal or transcript up to
-// date before it waits. At the end of input the run ends (status 1).
+// date before it waits. At the end of input the run ends (status 1); on a
+// terminal, Ctrl-\ ends it (status 130).
 uint8_t next_key();
+
+// The next key of an echoed read (getche): the answer to a failed drive
+// check. With keys from no terminal, the third in a row ends the run
+// (status 4).
+uint8_t next_echoed_key();
 
 // Test seam: a model of cols x rows with scripted keys, mirrored nowhere.
 void start_scripted(int16_t cols, int16_t rows);

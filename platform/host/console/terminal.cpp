@@ -195,6 +195,16 @@ std::string TerminalMirror::finish(const Screen& screen)
     return out;
 }
 
+void TerminalMirror::invalidate()
+{
+    started_ = false;
+    clear_due_ = true;
+    scrolls_due_ = 0;
+    cur_x_ = 0;
+    cur_y_ = 0;
+    shown_attr_ = -1;
+}
+
 std::string TerminalMirror::restore() const
 {
     if (!started_) {

@@ -32,6 +32,11 @@ class TerminalMirror : public ScreenWatcher {
     // the cursor below what the terminal shows.
     std::string restore() const;
 
+    // The terminal may show anything now (the run was stopped and
+    // continued): the next update sets it up, clears it and paints the
+    // whole screen again.
+    void invalidate();
+
   private:
     std::string sgr(uint8_t attr) const;
     void move(std::string& out, int16_t x, int16_t y);

@@ -2,6 +2,7 @@
 #include "platform/host/console/tty.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -13,32 +14,98 @@
 namespace console::host {
 namespace {
 
-// Read by the signal handler, so plain data and async-signal-safe calls.
+// Read by the signal handlers, so plain data and async-signal-safe calls.
 struct termios saved_termios;            // settings before raw mode
+struct termios raw_termios;              // raw mode, to take again on SIGCONT
 volatile sig_atomic_t raw_active = 0;    // raw mode is set
 char farewell[256];                      // bytes for the terminal at a signal
 volatile sig_atomic_t farewell_len = 0;  // 0 while farewell is rewritten
+volatile sig_atomic_t resumed = 0;       // SIGCONT came; the screen must be drawn again
 
-// The signals that end a run by default and that a run can meet: SIGPIPE
-// when a transcript's reader goes away (qor ... | head) with the keyboard
-// still raw.
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT, SIGPIPE};
+// The signals whose default action ends the process, but for SIGKILL,
+// which no handler sees. The real-time signals end it too (caught below).
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                 SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                 SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                 SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
-void on_fatal_signal(int sig)
+// The terminal as the run found it, and the cursor below the last screen.
+void give_terminal_back()
 {
-    int saved_errno = errno;
     if (raw_active) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     }
     size_t len = static_cast<size_t>(farewell_len);
     if (len > 0) {
-        ssize_t ignored = write(STDOUT_FILENO, farewell, len);  // dying: nothing to do on failure
+        ssize_t ignored = write(STDOUT_FILENO, farewell, len);  // nothing to do on failure
         (void)ignored;
     }
+}
+
+void on_fatal_signal(int sig)
+{
+    int saved_errno = errno;
+    give_terminal_back();
     errno = saved_errno;
     // SA_RESETHAND put the default action back: the signal, raised again,
     // ends the process once this handler returns.
     raise(sig);
+}
+
+void on_stop(int sig);
+
+void install(int sig, void (*handler)(int), int flags)
+{
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+// Stopped (kill -TSTP): the terminal goes back to the shell as it was,
+// then the process stops by the default action. When it goes on, raw mode
+// is taken back and the screen is to be drawn again: after a SIGCONT (whose
+// handler has done so already), and also when the stop never came, as in a
+// process group that no shell waits for (an orphaned one), where the
+// system discards it. The handler is then put in place for the next stop.
+void on_stop(int sig)
+{
+    int saved_errno = errno;
+    give_terminal_back();
+    install(sig, SIG_DFL, 0);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    if (raw_active) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw_termios);
+    }
+    resumed = 1;
+    install(sig, on_stop, 0);
+    errno = saved_errno;
+}
+
+// Continued: raw mode again, whatever the shell did to the terminal
+// meanwhile; the screen is drawn again at the next chance (session.cpp).
+void on_continue(int)
+{
+    int saved_errno = errno;
+    if (raw_active) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw_termios);
+    }
+    resumed = 1;
+    errno = saved_errno;
+}
+
+// Whether the signal's action is still the default one.
+bool is_default(int sig)
+{
+    struct sigaction old;
+    return sigaction(sig, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+           old.sa_handler == SIG_DFL;
 }
 
 }  // namespace
@@ -69,10 +136,12 @@ bool tty_raw_begin()
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // Output processing stays: the console writes no lone newlines but
-    // others (a message on standard error) may.
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    // others (a message on standard error) may. TCSAFLUSH discards the
+    // input not yet read: keys typed before the run have seen no screen.
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
         return false;
     }
+    raw_termios = raw;
     raw_active = 1;
     return true;
 }
@@ -93,24 +162,38 @@ void tty_set_farewell(const std::string& bytes)
     farewell_len = static_cast<sig_atomic_t>(len);
 }
 
-// A signal that the run was started with ignored (nohup) stays ignored.
+// No handler restarts the call it interrupts: a key read that SIGCONT
+// interrupts returns, so that the screen is drawn again before it waits on.
 void tty_catch_signals()
 {
     for (int sig : kFatalSignals) {
-        struct sigaction old;
-        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
-            continue;
+        if (is_default(sig)) {
+            install(sig, on_fatal_signal, SA_RESETHAND);
         }
-        struct sigaction sa;
-        memset(&sa, 0, sizeof sa);
-        sa.sa_handler = on_fatal_signal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
-        sigaction(sig, &sa, nullptr);
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) {
+        if (is_default(sig)) {
+            install(sig, on_fatal_signal, SA_RESETHAND);
+        }
+    }
+    if (is_default(SIGTSTP)) {
+        install(SIGTSTP, on_stop, 0);
+    }
+    if (is_default(SIGCONT)) {
+        install(SIGCONT, on_continue, 0);
     }
 }
 
-void write_all(int fd, const std::string& bytes)
+bool tty_take_resumed()
+{
+    if (!resumed) {
+        return false;
+    }
+    resumed = 0;
+    return true;
+}
+
+bool write_all(int fd, const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -118,11 +201,25 @@ void write_all(int fd, const std::string& bytes)
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            return;  // the reader is gone; the console has nowhere else to write
+        if (n < 0 && errno == EAGAIN) {
+            // Someone made the descriptor non-blocking: wait until it
+            // takes more.
+            struct pollfd p = {fd, POLLOUT, 0};
+            if (poll(&p, 1, -1) < 0 && errno != EINTR) {
+                return false;
+            }
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
         }
         done += static_cast<size_t>(n);
     }
+    return true;
 }
 
 }  // namespace console::host

@@ -3,10 +3,13 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "platform/dos.h"
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/drive/reasons.h"
 
 namespace dos {
 
@@ -57,23 +60,73 @@ char* getcwd(char* buf, int16_t buflen)
     return buf;
 }
 
+}  // namespace dos
+
+namespace dos::host {
+
+// A walk goes down by a directory's bare name and searches the directory
+// it has entered, unless that lies past its depth limit: then it goes back
+// up at once. A directory entered by its bare name and left by ".." with
+// no search in between is therefore one that the walk did not search,
+// and the reason is noted, whatever the walk's limit is. `entered` is the
+// drive on which the last change entered a directory by its bare name,
+// with no search since; the result is the same for this change.
+static int16_t watch_walk_step(int16_t entered, int16_t drive, const DosPath& p,
+                               const DirPath& from)
+{
+    bool one_name = !p.absolute && p.parts.size() == 1;
+    if (one_name && p.parts[0] == ".." && entered == drive) {
+        note_unsearched(describe_dir(drive, from), "not searched: a walk searches " +
+                                                       std::to_string(from.size() - 1) +
+                                                       " levels below the root and no deeper");
+    }
+    return one_name && p.parts[0] != "." && p.parts[0] != ".." ? drive : -1;
+}
+
+// Why `dir` cannot be made current: its path is longer than DOS's.
+static void note_too_long(int16_t drive, const DirPath& dir)
+{
+    std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+    note_unsearched(describe_dir(drive, dir), "cannot be entered: its DOS path " + root +
+                                                  dir_text(dir) + " is longer than DOS allows (" +
+                                                  std::to_string(kMaxCurDir) +
+                                                  " characters after " + root + ")");
+}
+
+}  // namespace dos::host
+
+namespace dos {
+
 // Changes the current directory of the path's drive (the current drive
 // stays). The result must fit DOS's 63 characters below the root. "D:"
 // alone names D's current directory and so changes nothing; "" is no path.
+// A path from the root checks the medium; a step from the current
+// directory (a bare name, "..") may go by the drive's last check.
 int16_t chdir(const char* path)
 {
     host::DosPath p;
+    host::Run& r = host::run();
+    int16_t entered = r.entered_unsearched;
+    r.entered_unsearched = -1;
     if (!path || !*path || !host::split_dos_path(path, &p)) {
         return -1;
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
-        slot->drive->check_medium();
+        if (p.absolute) {
+            slot->drive->check_medium();
+        } else {
+            slot->drive->check_medium_kept();
+        }
         host::DirPath dir;
-        if (!host::resolve_dir(*slot, p, p.parts.size(), &dir) ||
-            host::dir_text(dir).size() > host::kMaxCurDir) {
+        if (!host::resolve_dir(*slot, p, p.parts.size(), &dir)) {
             return -1;
         }
+        if (host::dir_text(dir).size() > host::kMaxCurDir) {
+            host::note_too_long(p.drive, dir);
+            return -1;
+        }
+        r.entered_unsearched = host::watch_walk_step(entered, p.drive, p, slot->cwd);
         slot->set_cwd(std::move(dir));
         return 0;
     });

@@ -48,6 +48,22 @@ bool split_dos_path(const char* path, DosPath* out)
     return true;
 }
 
+bool may_be_host_name(std::string_view part, bool wild)
+{
+    if (!run().host_names || part == "." || part == ".." || is_short_name(part)) {
+        return false;
+    }
+    return !wild || part.find_first_of("*?") == std::string_view::npos;
+}
+
+bool typed_name11(Drive& drive, const DirPath& dir, std::string_view part, bool wild, char out[11])
+{
+    if (may_be_host_name(part, wild) && drive.find_host_name(dir, part, out)) {
+        return true;
+    }
+    return parse_name11(part, wild, out);
+}
+
 bool resolve_dir(DriveSlot& slot, const DosPath& path, size_t count, DirPath* out)
 {
     DirPath dir = path.absolute ? DirPath{} : slot.cwd;
@@ -65,7 +81,8 @@ bool resolve_dir(DriveSlot& slot, const DosPath& path, size_t count, DirPath* ou
         }
         char name[11];
         DirLevel level;
-        if (!parse_name11(part, false, name) || !slot.drive->find_subdir(dir, name, &level)) {
+        if (!typed_name11(*slot.drive, dir, part, false, name) ||
+            !slot.drive->find_subdir(dir, name, &level)) {
             return false;
         }
         dir.push_back(std::move(level));

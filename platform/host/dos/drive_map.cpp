@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/host/dos/quote.h"
+
 namespace dos::host {
 
 bool parse_drive_map(const char* text, std::vector<MapEntry>* out, std::string* error)
@@ -18,7 +20,9 @@ bool parse_drive_map(const char* text, std::vector<MapEntry>* out, std::string* 
         if (entry.empty()) {
             continue;  // "C=/;" and ";;" are harmless
         }
-        std::string quoted = "\"" + std::string(entry) + "\"";
+        // The map may hold anything, escape sequences included: the
+        // entry is quoted as ls quotes names.
+        std::string quoted = quote_name(entry);
         size_t eq = entry.find('=');
         char c = entry[0];
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -46,7 +46,7 @@ static int16_t open_handle(const char* path)
     char name[11];
     if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
         p.parts.back() == "." || p.parts.back() == ".." ||
-        !parse_name11(p.parts.back(), false, name)) {
+        (!parse_name11(p.parts.back(), false, name) && !may_be_host_name(p.parts.back(), false))) {
         return -1;
     }
     int free_index = -1;
@@ -60,7 +60,8 @@ static int16_t open_handle(const char* path)
     return with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
         slot->drive->check_medium();
         DirPath dir;
-        if (!resolve_dir(*slot, p, p.parts.size() - 1, &dir)) {
+        if (!resolve_dir(*slot, p, p.parts.size() - 1, &dir) ||
+            !typed_name11(*slot->drive, dir, p.parts.back(), false, name)) {
             return -1;
         }
         std::unique_ptr<File> file = slot->drive->open(dir, name);

@@ -4,6 +4,7 @@
 
 #include <ctype.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include "platform/dos.h"
 #include "platform/host/console/host.h"
 #include "platform/host/dos/host.h"
+#include "platform/host/dos/quote.h"
 #include "platform/host/dos/run.h"
 #include "platform/host/dos/testing.h"
+#include "platform/host/drive/reasons.h"
 
 namespace dos::host {
 
@@ -25,8 +28,11 @@ void set_shutdown_hook(void (*hook)())
     shutdown_hook = hook;
 }
 
+static bool console_shut_down = false;  // this run has given the console back
+
 static void shut_down_console()
 {
+    console_shut_down = true;
     if (shutdown_hook) {
         shutdown_hook();
     }
@@ -68,6 +74,37 @@ static void write_test_state(const Run& r)
     }
 }
 
+void print_reasons()
+{
+    for (const Reason& reason : take_reasons()) {
+        fprintf(stderr, "qor: %s: %s\n", quote_name(reason.where).c_str(), reason.why.c_str());
+    }
+}
+
+bool some_directory_unsearched()
+{
+    return any_unsearched();
+}
+
+// Every end of a run through exit() passes here, whoever calls it (the
+// services, the console at the end of input, the host's own options): the
+// console first, so that the reasons come below the last screen.
+static void at_exit()
+{
+    if (!console_shut_down) {
+        shut_down_console();
+    }
+    print_reasons();
+}
+
+void print_reasons_at_exit()
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = atexit(at_exit) == 0;
+    }
+}
+
 void abort_run()
 {
     Run& r = run();
@@ -76,7 +113,7 @@ void abort_run()
     if (r.test_mode) {
         throw testing::Exited{kAbortStatus};
     }
-    _exit(kAbortStatus);
+    _exit(kAbortStatus);  // no exit steps: the reasons are not told either
 }
 
 void end_run_early(int status)

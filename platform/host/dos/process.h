@@ -1,5 +1,5 @@
 // The ends of a run: a normal exit, an abort answered by the device-error
-// hook, a malformed drive map.
+// hook, a malformed drive map or QOR_SINCE.
 #pragma once
 
 namespace dos::host {
@@ -9,7 +9,11 @@ namespace dos::host {
 // throws testing::Exited{kAbortStatus}.
 [[noreturn]] void abort_run();
 
-// Ends a run that could not start (status 2 for a bad drive map).
+// Ends a run that could not start (status 2 for a bad drive map or QOR_SINCE).
 [[noreturn]] void end_run_early(int status);
+
+// Has every end of the run through exit() give the console back and print
+// the reasons noted (once for the process; not in the test seam's runs).
+void print_reasons_at_exit();
 
 }  // namespace dos::host

@@ -14,10 +14,11 @@
 #include "platform/host/dos/drive_map.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/process.h"
+#include "platform/host/dos/since.h"
+#include "platform/host/drive/reasons.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/hostdir/prefetch.h"
 
 namespace dos::host {
 
@@ -53,14 +54,14 @@ DriveSlot* drive_slot(int16_t drive)
 // An image file or a block device is a FAT drive, with or without a
 // partition suffix ("disk.img@2"); anything else, a missing path included
 // (a medium not inserted), is a host directory.
-static std::unique_ptr<Drive> make_drive(const std::string& path)
+static std::unique_ptr<Drive> make_drive(const std::string& path, const ChangeRule& rule)
 {
     struct stat st;
     std::string image = fat::parse_image_ref(path).path;
     if (stat(image.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
         return make_image_drive(path);
     }
-    return std::make_unique<HostDrive>(path);
+    return std::make_unique<HostDrive>(path, rule);
 }
 
 static std::string real_path(const std::string& path)
@@ -133,12 +134,11 @@ static bool locate_start(Run& r, const std::string& cwd)
     return true;
 }
 
-void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
+void start_run(const char* drive_map, const char* since, const char* host_cwd, bool test_mode)
 {
     Run& r = the_run;
     close_all_files();
     clear_fixed_date();
-    prefetcher().clear();
     listing_pool().clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};
@@ -148,6 +148,12 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
     r.letters = 5;
     r.current = 2;
     r.hook = nullptr;
+    r.host_names = false;
+    r.entered_unsearched = -1;
+    clear_reasons();
+    if (!test_mode) {
+        print_reasons_at_exit();
+    }
 
     std::vector<MapEntry> entries;
     std::string error;
@@ -155,9 +161,18 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
         fprintf(stderr, "qor: QOR_DRIVES: %s\n", error.c_str());
         end_run_early(kDriveMapStatus);
     }
+    ChangeRule rule;
+    if (!parse_since(since, &rule, &error)) {
+        fprintf(stderr, "qor: QOR_SINCE: %s\n", error.c_str());
+        end_run_early(kSinceStatus);
+    }
+    // Under QOR_SINCE a stamp may have a long or a dot name; the catalog
+    // search must reach it by that name.
+    r.host_names = rule.by_ctime;
     int first = 26;
     for (const MapEntry& e : entries) {
-        r.drives[e.drive].drive = make_drive(e.path);
+        r.drives[e.drive].drive = make_drive(e.path, rule);
+        r.drives[e.drive].mapped = e.path;
         first = std::min(first, e.drive);
         r.letters = static_cast<int16_t>(std::max<int>(r.letters, e.drive + 1));
     }
@@ -178,7 +193,7 @@ void start_run(const char* drive_map, const char* host_cwd, bool test_mode)
 Run& run()
 {
     if (!the_run.started) {
-        start_run(getenv("QOR_DRIVES"), nullptr, false);
+        start_run(getenv("QOR_DRIVES"), getenv("QOR_SINCE"), nullptr, false);
     }
     return the_run;
 }

@@ -16,6 +16,7 @@ namespace dos::host {
 
 struct DriveSlot {
     std::unique_ptr<Drive> drive;  // null: this letter has no drive
+    std::string mapped;            // its path as the drive map gives it
     DirPath cwd;                   // the drive's current directory
     std::string cwd_text;          // the same as getcurdir gives it, dir_text(cwd)
 
@@ -29,19 +30,30 @@ struct Run {
     int16_t letters = 5;  // number of drive letters, A to E at least
     int16_t current = 2;
     HardErrorHandler hook = nullptr;
+    bool host_names = false;  // QOR_SINCE is set: typed long names may be host names
+    // A directory was made current by its bare name and nothing has been
+    // searched since (see dirs.cpp): this drive, else -1.
+    int16_t entered_unsearched = -1;
 };
 
-// The run, started from QOR_DRIVES and the working directory on first use.
+// The run, started from QOR_DRIVES, QOR_SINCE and the working directory on
+// first use.
 Run& run();
 
-// Starts the run afresh; a malformed map ends it (status 2).
-void start_run(const char* drive_map, const char* host_cwd, bool test_mode);
+// Starts the run afresh from QOR_DRIVES's and QOR_SINCE's values; a
+// malformed map or a bad QOR_SINCE ends it (status 2).
+void start_run(const char* drive_map, const char* since, const char* host_cwd, bool test_mode);
 
 // The drive `drive` (0 = A) when it has one, else null.
 DriveSlot* drive_slot(int16_t drive);
 
 // A current directory as getcurdir gives it: "WORK\SUB", "" at the root.
 std::string dir_text(const DirPath& dir);
+
+// A directory of a drive in the host's terms, for messages: the host path
+// of a host directory, or the image and the path inside it with its long
+// names ("/srv/disk.img:\Letters\Old") (outside.cpp).
+std::string describe_dir(int16_t drive, const DirPath& dir);
 
 // Pieces of the run kept by other files, restarted with it.
 void close_all_files();

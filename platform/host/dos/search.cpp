@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/dos.h"
+#include "platform/host/console/host.h"
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
@@ -17,17 +18,24 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
         return -1;
     }
     rec->ff_reserved[host::kSearchDrive] = 0;  // no search until one starts
+    host::run().entered_unsearched = -1;       // a directory entered is searched (dirs.cpp)
+    // A walk searches every directory it enters: Ctrl-\ is looked for as
+    // often as DOS looks for Ctrl-Break, at its calls.
+    console::host::poll_quit();
     host::DosPath p;
     char pattern[11];
     if (!pathname || !host::split_dos_path(pathname, &p) || p.parts.empty() ||
-        p.trailing_separator || !host::parse_name11(p.parts.back(), true, pattern)) {
+        p.trailing_separator ||
+        (!host::parse_name11(p.parts.back(), true, pattern) &&
+         !host::may_be_host_name(p.parts.back(), true))) {
         return -1;
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
         slot->drive->check_medium();
         host::DirPath dir;
-        if (!host::resolve_dir(*slot, p, p.parts.size() - 1, &dir)) {
+        if (!host::resolve_dir(*slot, p, p.parts.size() - 1, &dir) ||
+            !host::typed_name11(*slot->drive, dir, p.parts.back(), true, pattern)) {
             return -1;
         }
         rec->ff_reserved[host::kSearchDrive] = static_cast<char>(p.drive + 1);

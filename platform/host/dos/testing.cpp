@@ -7,9 +7,9 @@
 
 namespace dos::testing {
 
-void reset(const char* drive_map, const char* host_cwd)
+void reset(const char* drive_map, const char* host_cwd, const char* since)
 {
-    host::start_run(drive_map, host_cwd, true);
+    host::start_run(drive_map, since, host_cwd, true);
 }
 
 int16_t raise_device_error(int16_t errval, int16_t ax)

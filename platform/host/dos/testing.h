@@ -17,9 +17,10 @@ struct Exited {
 // Restarts the drive layer as a new run would start it: the drive map as
 // QOR_DRIVES gives it (nullptr or "" for the default), the starting drive
 // and directory taken from host_cwd (nullptr for the process's own working
-// directory), no hook installed, no files open, the real date. A malformed
-// map throws Exited{2} here.
-void reset(const char* drive_map, const char* host_cwd = nullptr);
+// directory), QOR_SINCE as `since` gives it (nullptr: unset), no hook
+// installed, no files open, the real date. A malformed map or a bad
+// `since` throws Exited{2} here.
+void reset(const char* drive_map, const char* host_cwd = nullptr, const char* since = nullptr);
 
 // Fixes the date that getdate and intdos 2Ah report (weekday derived).
 void set_today(int16_t year, int8_t month, int8_t day);

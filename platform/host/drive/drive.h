@@ -7,6 +7,10 @@
 //   missing root directory or image: code 2, not ready). Every service that
 //   touches the drive calls it first, and again on each retry; findnext and
 //   getftime do not, so their methods check what they need themselves.
+// - check_medium_kept(): the same for a change of directory that starts
+//   from the current one; a drive may go by its last check while that
+//   check found the medium, since such a step reads nothing that the
+//   search before it did not read.
 // - find_subdir(): one step of a path, a subdirectory of `dir` by its
 //   11-byte name. The services handle "." and ".." themselves.
 // - find_first()/find_next(): a search. The caller has filled ff_reserved[0]
@@ -26,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
@@ -66,6 +71,7 @@ class Drive {
   public:
     virtual ~Drive() = default;
     virtual void check_medium() = 0;
+    virtual void check_medium_kept() { check_medium(); }
     virtual bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) = 0;
     virtual bool find_first(const DirPath& dir, ffblk* rec) = 0;
     virtual bool find_next(ffblk* rec) = 0;
@@ -80,6 +86,29 @@ class Drive {
     {
         (void)dir, (void)host_name, (void)out;
         return false;
+    }
+    // The 11-byte short name of the entry of `dir` (file or directory) that
+    // the host knows as `host_name`, an exact match first, else one that
+    // differs only in ASCII case; false when none does, or the drive has
+    // no host names. A typed name that is no 8.3 name reaches its entry
+    // this way, as the long and the short name both do on Windows.
+    virtual bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11])
+    {
+        (void)dir, (void)host_name, (void)name11;
+        return false;
+    }
+
+    // Where an entry is outside the DOS view, for the host's list of
+    // changed files and for its messages: `found` is the record of a search
+    // of `dir` that has just found the entry, or null for `dir` itself. A
+    // host-directory drive gives the host path; an image gives the path
+    // below its root with the long names that the image stores
+    // ("Letters\To Anna.txt"), 8.3 names where it stores none. Empty when
+    // the entry cannot be named (gone since it was found).
+    virtual std::string outside_path(const DirPath& dir, const ffblk* found)
+    {
+        (void)dir, (void)found;
+        return {};
     }
 };
 

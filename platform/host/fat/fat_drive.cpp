@@ -7,6 +7,8 @@
 #include <string.h>
 
 #include "platform/host/drive/drive.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/host/fat/fat_outside.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
 
@@ -52,8 +54,12 @@ class FatDrive : public Drive {
     // touched, as a drive whose medium is missing or unreadable does.
     void check_medium() override
     {
-        if (!mounted_)
-            mounted_ = succeeded(volume_.open(ref_.path.c_str(), ref_.partition));
+        if (!mounted_) {
+            fat::Status s = volume_.open(ref_.path.c_str(), ref_.partition);
+            if (s.is_device_error())
+                note_image_problem(ref_.path, ref_.partition, s.code());
+            mounted_ = succeeded(s);
+        }
     }
 
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override
@@ -99,6 +105,11 @@ class FatDrive : public Drive {
         return std::make_unique<FatFile>(e.time, e.date);
     }
 
+    std::string outside_path(const DirPath& dir, const ffblk* found) override
+    {
+        return fat_outside_path(volume_, &long_prefix_, dir, found);
+    }
+
   private:
     static const uint8_t* bytes(const char* p) { return reinterpret_cast<const uint8_t*>(p); }
 
@@ -122,6 +133,7 @@ class FatDrive : public Drive {
     fat::ImageRef ref_;  // the image and the partition to take
     fat::Volume volume_;
     bool mounted_ = false;
+    LongPrefix long_prefix_;  // outside_path's directory last asked about
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "platform/host/fat/bpb.h"
 #include "platform/host/fat/dirent.h"
 #include "platform/host/fat/fat_table.h"
@@ -57,6 +59,10 @@ class Volume {
     // The first entry of dir with exactly this name that is not a label,
     // whatever its attributes.
     Status lookup(uint32_t dir, const uint8_t name[kNameBytes], Entry* e);
+
+    // The long name (VFAT) stored for the entry in slot `index` of dir, in
+    // UTF-8; empty when it has none that belongs to it (long_name.cpp).
+    Status long_name(uint32_t dir, uint32_t index, std::string* out);
 
     // The directory that entry e names, as find_first() takes it: not_found
     // when e is no directory, damaged when its cluster is out of range.

@@ -1,15 +1,16 @@
 // The attribute byte of a host file, from the same sources Samba and Wine
 // use: the user.DOSATTRIB extended attribute, the real byte on a vfat or
-// msdos mount, or defaults from the file's type, mode and name. Attributes
-// are only ever read here, never set. Without a stored byte, a directory
-// is 0x10 (plus hidden for a dot name; never read-only, so a directory
-// nobody may write is still walked) and a regular file 0x20, plus
-// read-only when nobody may write it and hidden for a dot name.
+// msdos mount, or defaults from the file's type, mode, name and times.
+// Attributes are only ever read here, never set. Without a stored byte, a
+// directory is 0x10 (never read-only, so a directory nobody may write is
+// still walked) and a regular file is read-only when nobody may write it;
+// its archive bit and the hidden bit follow the drive's ChangeRule.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <string>
 
@@ -23,10 +24,31 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib);
 // Where a directory's attributes come from.
 enum class AttribSource { xattr, fat_ioctl };
 
-// The attribute byte of the entry at host path `path` with name `name`
-// and mode `mode` (the link target's for a symbolic link). The directory
-// bit always follows the file's type.
-uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
-                        AttribSource source);
+// What the archive bit means on an entry without a stored attribute.
+// By default every regular file is changed (archive) and a dot name is
+// hidden. With `by_ctime` (QOR_SINCE), a regular file is changed exactly
+// when its status-change time is later than `since`, the moment of the
+// last backup, and nothing is hidden, so dot files and directories are
+// walked and listed like any other.
+struct ChangeRule {
+    bool by_ctime = false;
+    struct timespec since {};  // the earliest time there is when no backup was ever made
+};
+
+// Where an entry is: by its directory, open, and its name in it, so that
+// any thread reads its attribute with one step of path lookup and without
+// touching the working directory.
+struct EntryAt {
+    int dir_fd;                   // the directory, open for reading
+    const std::string* dir_path;  // its host path, whole: the last way out
+    const char* name;             // the entry's host name
+    bool follow;                  // a symbolic link to a regular file: its target's
+};
+
+// The attribute byte of the entry at `at` whose status (the link target's
+// for a symbolic link) is `st`, its status-change time included. The
+// directory bit always follows the file's type.
+uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source,
+                        const ChangeRule& rule);
 
 }  // namespace dos::host

@@ -3,6 +3,7 @@
 
 #include "platform/host/hostdir/short_name.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -11,30 +12,6 @@
 #include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
-
-bool is_short_name(std::string_view host_name)
-{
-    size_t dot = host_name.find('.');
-    std::string_view base = host_name.substr(0, dot);
-    std::string_view ext;
-    if (dot != std::string_view::npos) {
-        ext = host_name.substr(dot + 1);
-        if (ext.empty() || ext.size() > 3) {
-            return false;
-        }
-    }
-    if (base.empty() || base.size() > 8) {
-        return false;
-    }
-    for (std::string_view part : {base, ext}) {
-        for (unsigned char c : part) {
-            if (c >= 0x80 || !is_short_name_char(c)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 static std::string upper(std::string_view s)
 {
@@ -86,7 +63,7 @@ static void basis_name(std::string_view host_name, std::string* base, std::strin
         append_basis_chars(name.substr(dot + 1), ext);
     }
     if (base->empty()) {
-        *base = "_";
+        base->push_back('_');
     }
     base->resize(std::min<size_t>(base->size(), 8));
     ext->resize(std::min<size_t>(ext->size(), 3));
@@ -140,7 +117,100 @@ class NameSet {
 
 }  // namespace
 
-std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names)
+// The basis cut so that `tail` follows within 8 characters, then the
+// extension: "MYDOCU" and "~1" and "TXT" make "MYDOCU~1.TXT".
+static void compose(std::string_view base, std::string_view tail, std::string_view ext,
+                    std::string* name)
+{
+    name->assign(base.substr(0, 8 - tail.size()));
+    name->append(tail);
+    if (!ext.empty()) {
+        *name += '.';
+        name->append(ext);
+    }
+}
+
+// The longest numeric tail that still leaves a character of the basis.
+constexpr unsigned kMaxNumericTail = 999999;
+
+// Gives the basis the first free numeric tail after *n ("~1" to
+// "~999999"), going on from there at the next name of the same basis;
+// false once they are all taken.
+static bool numeric_tail(std::string_view base, std::string_view ext, unsigned* n, NameSet* used,
+                         std::string* out)
+{
+    while (*n < kMaxNumericTail) {
+        ++*n;
+        char digits[16];
+        char* tail = digits + sizeof digits;
+        for (unsigned v = *n; v > 0; v /= 10) {
+            *--tail = static_cast<char>('0' + v % 10);
+        }
+        *--tail = '~';
+        compose(base, std::string_view(tail, static_cast<size_t>(digits + sizeof digits - tail)),
+                ext, out);
+        if (used->insert(*out)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Probes of the hashed form before the last resort.
+constexpr int kHashProbes = 16;
+
+// VFAT's way on when the numeric tails of a basis run out: the basis's
+// first two characters, four hex digits of a hash of the host name and a
+// tail ~1 to ~9 ("FI3A7C~4.TXT"), the same at every listing. False when
+// each probe meets a name already given.
+static bool hashed_tail(std::string_view host_name, std::string_view base, std::string_view ext,
+                        NameSet* used, std::string* out)
+{
+    uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (unsigned char c : host_name) {
+        h = (h ^ c) * 0x100000001B3ull;
+    }
+    for (int k = 0; k < kHashProbes; k++) {
+        // splitmix64's finaliser spreads each probe over the whole range.
+        uint64_t x = h + static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        x ^= x >> 31;
+        char tail[16];
+        snprintf(tail, sizeof tail, "%04X~%u", static_cast<unsigned>(x & 0xFFFF),
+                 static_cast<unsigned>((x >> 16) % 9 + 1));
+        compose(base, tail, ext, out);
+        if (used->insert(*out)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The last resort, for a basis whose hashed names are taken as well: names
+// from a counter that the whole directory shares, six hex digits and ~1 to
+// ~9 (151 million of them), then eight hex digits. Each counter value is
+// tried once, so some name is free while the directory holds fewer names.
+static void counted_name(std::string_view ext, uint64_t* counter, NameSet* used, std::string* out)
+{
+    constexpr uint64_t kTilded = 0x1000000ull * 9;
+    for (;;) {
+        uint64_t c = (*counter)++;
+        char stem[16];
+        if (c < kTilded) {
+            snprintf(stem, sizeof stem, "%06X~%u", static_cast<unsigned>(c / 9),
+                     static_cast<unsigned>(c % 9 + 1));
+        } else {
+            snprintf(stem, sizeof stem, "%08X", static_cast<unsigned>(c - kTilded));
+        }
+        compose("", stem, ext, out);
+        if (used->insert(*out)) {
+            return;
+        }
+    }
+}
+
+std::vector<std::string> short_names(const std::vector<std::string_view>& host_names)
 {
     std::vector<std::string> shorts(host_names.size());
     NameSet used(host_names.size());
@@ -159,7 +229,7 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
     if (!any_long) {
         return shorts;
     }
-    std::string name;
+    uint64_t counter = 0;  // the last resort's next name
     for (size_t i = 0; i < host_names.size(); i++) {
         if (!shorts[i].empty()) {
             continue;
@@ -171,28 +241,20 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
         std::string basis = base;
         basis += '.';
         basis += ext;
-        unsigned& n = next_tail[basis];
-        for (n++;; n++) {
-            char digits[16];
-            char* tail = digits + sizeof digits;
-            for (unsigned v = n; v > 0 || tail == digits + sizeof digits; v /= 10) {
-                *--tail = static_cast<char>('0' + v % 10);
-            }
-            *--tail = '~';
-            auto len = static_cast<size_t>(digits + sizeof digits - tail);
-            name.assign(base, 0, len <= 8 ? 8 - len : std::string::npos);
-            name.append(tail, len);
-            if (!ext.empty()) {
-                name += '.';
-                name += ext;
-            }
-            if (used.insert(name)) {
-                shorts[i] = name;
-                break;
-            }
+        if (!numeric_tail(base, ext, &next_tail[basis], &used, &shorts[i]) &&
+            !hashed_tail(host_names[i], base, ext, &used, &shorts[i])) {
+            counted_name(ext, &counter, &used, &shorts[i]);
         }
     }
     return shorts;
+}
+
+void assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride)
+{
+    std::vector<std::string> shorts = short_names(host_names);
+    for (size_t i = 0; i < shorts.size(); i++) {
+        name11_from_short(shorts[i], out + i * stride);
+    }
 }
 
 void name11_from_short(std::string_view short_name, char out[11])

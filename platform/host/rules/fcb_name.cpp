@@ -32,6 +32,30 @@ bool is_short_name_char(unsigned char c)
     return kShortNameChars.ok[c];
 }
 
+bool is_short_name(std::string_view name)
+{
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext;
+    if (dot != std::string_view::npos) {
+        ext = name.substr(dot + 1);
+        if (ext.empty() || ext.size() > 3) {
+            return false;
+        }
+    }
+    if (base.empty() || base.size() > 8) {
+        return false;
+    }
+    for (std::string_view part : {base, ext}) {
+        for (unsigned char c : part) {
+            if (c >= 0x80 || !is_short_name_char(c)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Fills one field (8 or 3 bytes) from `part`; false for a byte DOS refuses.
 static bool fill_field(std::string_view part, bool wild, char* field, size_t width)
 {

@@ -10,6 +10,12 @@ namespace dos::host {
 // digits, $ % ' ` - @ { } ~ ! # ( ) & _ ^ and bytes 0x80 and above.
 bool is_short_name_char(unsigned char c);
 
+// True when `name` is an 8.3 name of plain ASCII: 1 to 8 characters, and
+// a dot and 1 to 3 more if any, all of them allowed in a short name. Such
+// a name, upper-cased, is its own DOS form; a host name of another form
+// gets a short name of its own, and a typed one may stand for a host name.
+bool is_short_name(std::string_view name);
+
 // Turns one path component ("readme.txt", "A*.T?T", "..") into its 11-byte
 // form: upper case, name and extension space-padded to 8 and 3, '*' filling
 // the rest of its field with '?'. As DOS does, a name part longer than 8 or

@@ -4,9 +4,11 @@
 //               C:\SCR02.TXT, ... each time a program asks DOS for a key
 //               without echo (INT 21h function 07h), that is at every key
 //               wait of QOR, before the key is read.
-// A dump holds the 25 rows of 80 characters, a line "CURSOR x y ICA hh"
-// (the cursor, 1-based, and the BIOS's inter-application byte at
-// 0040:00F0 in hex), then the 25 rows of attributes, two hex digits a cell.
+// A dump holds the 25 rows of 80 characters, a line
+// "CURSOR x y ICA hh DS hhhh ES hhhh SS hhhh" (the cursor, 1-based, the
+// BIOS's inter-application byte at 0040:00F0, and the segment registers of
+// the program that asked for the key, SNAP's own for SNAP FILE; in hex),
+// then the 25 rows of attributes, two hex digits a cell.
 #include <stdint.h>
 #include <string.h>
 
@@ -15,7 +17,8 @@
 #include "tests/dosbox/programs/resident.h"
 
 extern "C" void snap_hook();
-extern "C" uint16_t snap_old_vector[2];  // offset, segment of the INT 21h we chain to
+extern "C" uint16_t snap_old_vector[2];       // offset, segment of the INT 21h we chain to
+extern "C" uint16_t snap_caller_segments[3];  // DS, ES, SS of the key's caller
 
 namespace {
 
@@ -57,10 +60,14 @@ void dump_screen(const char* path)
             dos::real::Regs r{};
             r.ax = 0x0300;
             dos::real::int10(r);
-            char cursor[] = "CURSOR xx yy ICA hh\r\n";
+            char cursor[] = "CURSOR xx yy ICA hh DS hhhh ES hhhh SS hhhh\r\n";
             uint8_t ica = dos::real::peek8(0x40, 0xf0);
             cursor[17] = hex_digit(ica >> 4);
             cursor[18] = hex_digit(ica);
+            for (int i = 0; i < 3; i++) {
+                for (int d = 0; d < 4; d++)
+                    cursor[23 + i * 8 + d] = hex_digit(snap_caller_segments[i] >> (12 - 4 * d));
+            }
             int x = (r.dx & 0xff) + 1, y = (r.dx >> 8) + 1;
             cursor[7] = static_cast<char>('0' + x / 10);
             cursor[8] = static_cast<char>('0' + x % 10);
@@ -89,6 +96,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 1;
     if (strcmp(argv[1], "/R") != 0 && strcmp(argv[1], "/r") != 0) {
+        uint16_t own = dos::real::own_segment();
+        snap_caller_segments[0] = snap_caller_segments[1] = snap_caller_segments[2] = own;
         dump_screen(argv[1]);
         return 0;
     }

@@ -1,0 +1,112 @@
+// qor --check <catalog name> <day> <#>: the full check's status, told in
+// one line and in the exit status, for scripts and desktop notices. The
+// arguments, the catalog lookup, the day numbers and the decision are the
+// full check's own; only the telling differs. No screen, no key.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "frontend/frontend.h"
+#include "platform/dos.h"
+#include "platform/host/dos/quote.h"
+#include "reminder/backup_status.h"
+#include "reminder/daynum.h"
+#include "reminder/drivecheck.h"
+
+namespace frontend {
+namespace {
+
+// The exit status of each outcome.
+int status_of(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::kOverdue:
+        return 10;
+    case Outcome::kScheduledDay:
+        return 11;
+    case Outcome::kNoCatalog:
+        return 12;
+    case Outcome::kInformational:
+        break;
+    }
+    return 0;
+}
+
+const char* words_of(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::kOverdue:
+        return "backup overdue";
+    case Outcome::kScheduledDay:
+        return "scheduled backup day";
+    case Outcome::kNoCatalog:
+        return "no backup catalog";
+    case Outcome::kInformational:
+        break;
+    }
+    return "backup up to date";
+}
+
+std::string iso_date(unsigned year, unsigned month, unsigned day)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "%04u-%02u-%02u", year, month, day);
+    return buf;
+}
+
+}  // namespace
+
+void check(int argc, char* argv[])
+{
+    if (argc != 5)
+        usage_error("--check takes <catalog name> <day> <#>");
+    if (strlen(argv[2]) > kTextMax || strlen(argv[3]) > kTextMax)
+        usage_error("the catalog path and the weekday name take at most 79 characters each");
+
+    char fullpath[80];
+    char day[80];
+    char filename[13];
+    dos::date today;
+    dos::ftime fldate;
+    dos::REGS inregs;
+    dos::REGS outregs;
+
+    // As the full check: a device error fails the call that met it, and
+    // the catalog is then not there.
+    dos::harderr(handler);
+    strcpy(day, argv[3]);
+    int16_t dow = daytohex(day);
+    int16_t days = decimal16(argv[4]);
+    strcpy(fullpath, argv[2]);
+
+    bool found = find_catalog(fullpath, filename, false);
+    int16_t handle = found ? dos::open(filename, dos::O_READ_ONLY) : -1;
+    dos::getdate(&today);
+    inregs.h.ah = 0x2A;
+    dos::intdos(&inregs, &outregs);
+    Outcome outcome = Outcome::kNoCatalog;
+    float differ = 0;
+    if (handle >= 0 && dos::getftime(handle, &fldate) == 0) {
+        differ = backup_age(today, fldate);
+        outcome = decide(differ, days, outregs.h.al, dow);
+    }
+
+    std::string today_iso =
+        iso_date(static_cast<unsigned>(today.da_year), static_cast<unsigned>(today.da_mon),
+                 static_cast<unsigned>(today.da_day));
+    if (outcome == Outcome::kNoCatalog) {
+        printf("%s: nothing readable matches %s; today %s\n", words_of(outcome),
+               dos::host::quote_name(argv[2]).c_str(), today_iso.c_str());
+    } else {
+        // The count as the screens show it, cut to DOS's 16 bits.
+        int count = static_cast<int16_t>(static_cast<int32_t>(differ));
+        printf("%s: last backup %s, today %s (%d %s, %d permitted)\n", words_of(outcome),
+               iso_date(fldate.ft_year + 1980u, fldate.ft_month, fldate.ft_day).c_str(),
+               today_iso.c_str(), count, count == 1 || count == -1 ? "day" : "days", days);
+    }
+    finish_output();
+    dos::exit(static_cast<int16_t>(status_of(outcome)));
+}
+
+}  // namespace frontend

@@ -1,0 +1,31 @@
+// The host program's front end: the Linux options, each of which runs on
+// the program's own rules and the host's DOS services, and the exit
+// statuses they share.
+#pragma once
+
+namespace frontend {
+
+constexpr int kUsageStatus = 2;         // a malformed command line
+constexpr int kDeviceErrorStatus = 3;   // a device error met
+constexpr int kNoDriveStatus = 4;       // a drive that is not valid
+constexpr int kOutputFailedStatus = 5;  // standard output takes no more
+constexpr int kUnsearchedStatus = 1;    // --list: some directory could not be searched
+
+// qor --help, qor --version: text on standard output.
+[[noreturn]] void show_help(int argc, char* argv[]);
+[[noreturn]] void show_version(int argc, char* argv[]);
+
+// qor --check <catalog name> <day> <#>: the status check without a screen.
+[[noreturn]] void check(int argc, char* argv[]);
+
+// qor --list [-0] <drive letter>: the changed files, one host path a line.
+[[noreturn]] void list(int argc, char* argv[]);
+
+// A command line that an option cannot take: the message and a pointer
+// to --help on standard error, exit status 2.
+[[noreturn]] void usage_error(const char* message);
+
+// Flushes standard output; a write that failed ends the run (status 5).
+void finish_output();
+
+}  // namespace frontend

@@ -1,0 +1,108 @@
+// qor --list [-0] <drive letter>: the changed files of a drive as other
+// tools take them, one host path a line. The drive is checked, walked and
+// filtered by the program's own drive check, walk and lister test; only
+// the line differs: the host's name of each file instead of its 8.3 path,
+// and no screen, no pages, no keys, no header.
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "dirtree/dirtree.h"
+#include "frontend/frontend.h"
+#include "platform/dos.h"
+#include "platform/host/dos/host.h"
+#include "platform/host/dos/quote.h"
+#include "reminder/drivecheck.h"
+#include "reminder/lister.h"
+#include "reminder/text.h"
+
+namespace frontend {
+namespace {
+
+bool nul_ended;    // -0: each path ends in a NUL, not a line feed
+bool to_terminal;  // lines for a person: names quoted as ls quotes them
+
+// What a device-error code says.
+const char* device_error_words(int16_t code)
+{
+    switch (code) {
+    case 2:
+        return "not ready";
+    case 7:
+        return "unknown medium";
+    case 8:
+        return "sector not found";
+    case 11:
+        return "read fault";
+    case 12:
+        return "general failure";
+    default:
+        return "device error";
+    }
+}
+
+// The walk callback: the lister's test, then the host's name of the file.
+// A file that cannot be named any more (removed since the search found
+// it) is no longer there to list.
+void list_entry(dos::ffblk* searchRec)
+{
+    if (!is_changed(searchRec))
+        return;
+    std::string path = dos::host::outside_path(searchRec);
+    if (path.empty())
+        return;
+    if (to_terminal)
+        path = dos::host::quote_name(path);
+    path += nul_ended ? '\0' : '\n';
+    if (fwrite(path.data(), 1, path.size(), stdout) != path.size())
+        finish_output();
+}
+
+// "C", "c" or "C:".
+bool is_drive_letter(const char* arg)
+{
+    bool letter = (arg[0] >= 'A' && arg[0] <= 'Z') || (arg[0] >= 'a' && arg[0] <= 'z');
+    return letter && (arg[1] == '\0' || (arg[1] == ':' && arg[2] == '\0'));
+}
+
+}  // namespace
+
+void list(int argc, char* argv[])
+{
+    int next = 2;
+    nul_ended = next < argc && strcmp(argv[next], "-0") == 0;
+    if (nul_ended)
+        next++;
+    if (argc - next != 1 || !is_drive_letter(argv[next]))
+        usage_error("--list takes [-0] and one drive letter");
+    to_terminal = !nul_ended && isatty(STDOUT_FILENO);
+    int16_t drive = drive_of(argv[next][0]);
+    char letter = static_cast<char>('A' + drive);
+
+    dos::harderr(handler);
+    if (!drive_selected(drive)) {
+        fprintf(stderr, "qor: --list: drive %c is not valid: QOR_DRIVES maps no drive %c\n", letter,
+                letter);
+        dos::exit(kNoDriveStatus);
+    }
+    error_num = -1;
+    if (dos::chdir("\\") != 0 || error_num >= 0) {
+        fprintf(stderr, "qor: --list: drive %c cannot be read: %s (device error %d)\n", letter,
+                device_error_words(error_num), error_num);
+        dos::exit(kDeviceErrorStatus);
+    }
+    // The hook notes every device error in error_num and fails the call
+    // that met it; the walk goes on past it.
+    DirTree("*.*", 0, list_entry);
+    finish_output();
+    if (error_num >= 0) {
+        fprintf(stderr, "qor: --list: drive %c: %s (device error %d); some files may be missing\n",
+                letter, device_error_words(error_num), error_num);
+        dos::exit(kDeviceErrorStatus);
+    }
+    dos::exit(dos::host::some_directory_unsearched() ? kUnsearchedStatus : 0);
+}
+
+}  // namespace frontend

@@ -1,0 +1,73 @@
+// The host program's main. A command line that starts with one of the
+// host's options runs that option; every other command line goes to the
+// program's entry unchanged, so the DOS forms (and the usage screen for
+// anything else) behave as they do on DOS.
+//
+// The front end is its own folder beside the core's: the core's folders
+// hold only what every build compiles, freestanding, and this is host
+// code (the C++ library, stdio, the host's services) that no other build
+// has.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "frontend/frontend.h"
+#include "platform/host/console/host.h"
+#include "reminder/entry.h"
+
+namespace {
+
+// A descriptor 0, 1 or 2 that the run was started without would be the
+// first that the run opens: an image or a catalog would then be read as
+// keys, or have the screens written over it. Each is opened on /dev/null,
+// so that a closed input is the end of input and closed output is lost.
+void open_closed_standard_fds()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+        if (opened < 0)
+            _exit(frontend::kUsageStatus);  // no /dev/null: nothing safe is left to do
+        if (opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+// The screens are 80 x 25 (the pause prompt on row 24): a smaller
+// terminal would lose their lines. Refused before anything shows.
+void refuse_unfit_terminal()
+{
+    std::string why;
+    if (!console::host::terminal_unfit(&why))
+        return;
+    fprintf(stderr, "qor: %s (redirect the output for a plain-text transcript)\n", why.c_str());
+    exit(frontend::kUsageStatus);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    open_closed_standard_fds();
+    if (argc > 1) {
+        const char* option = argv[1];
+        if (strcmp(option, "--help") == 0)
+            frontend::show_help(argc, argv);
+        if (strcmp(option, "--version") == 0)
+            frontend::show_version(argc, argv);
+        if (strcmp(option, "--check") == 0)
+            frontend::check(argc, argv);
+        if (strcmp(option, "--list") == 0)
+            frontend::list(argc, argv);
+    }
+    refuse_unfit_terminal();
+    qor_main(argc, argv);
+}

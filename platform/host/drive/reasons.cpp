@@ -1,0 +1,126 @@
+// The reasons of a run. Drives may note them from the helper threads that
+// read ahead, so the list is guarded.
+#include "platform/host/drive/reasons.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace dos::host {
+namespace {
+
+// At namespace scope, so that it is built before main and outlives every
+// handler that runs at exit.
+struct Reasons {
+    std::mutex lock;
+    std::vector<Reason> list;                            // in the order first noted
+    std::set<std::pair<std::string, std::string>> seen;  // (where, why) of list
+    bool unsearched = false;
+} reasons;
+
+// Keeps errno as it was, so a drive may note a reason before it looks at
+// errno itself.
+void note(const std::string& where, const std::string& why, bool unsearched)
+{
+    int saved_errno = errno;
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    reasons.unsearched = reasons.unsearched || unsearched;
+    if (reasons.seen.emplace(where, why).second)
+        reasons.list.push_back(Reason{where, why, unsearched});
+    errno = saved_errno;
+}
+
+std::string errno_text(int err)
+{
+    char buf[128];
+    return strerror_r(err, buf, sizeof buf);
+}
+
+}  // namespace
+
+void note_drive_problem(const std::string& where, const std::string& why)
+{
+    note(where, why, false);
+}
+
+void note_drive_errno(const std::string& where, int err)
+{
+    note(where, errno_text(err), false);
+}
+
+void note_unsearched(const std::string& where, const std::string& why)
+{
+    note(where, why, true);
+}
+
+void note_unsearched_errno(const std::string& where, int err)
+{
+    note(where, "cannot be read: " + errno_text(err), true);
+}
+
+// The image is opened again to learn why it cannot be: nothing else is
+// done with it, and the drive reads it through its own descriptor.
+void note_image_problem(const std::string& image, unsigned partition, int code)
+{
+    switch (code) {
+    case 2: {
+        int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+        int err = errno;
+        if (fd >= 0) {
+            close(fd);
+            note_drive_problem(image, "cannot be opened");
+        } else {
+            note_drive_errno(image, err);
+        }
+        break;
+    }
+    case 7:
+        if (partition != 0)
+            note_drive_problem(
+                image, "has no partition " + std::to_string(partition) + " with a FAT file system");
+        else
+            note_drive_problem(image,
+                               "holds no FAT file system (no FAT boot sector, "
+                               "no FAT partition)");
+        break;
+    case 8:
+        note_drive_problem(image, "ends before the FAT volume's first sectors");
+        break;
+    case 11:
+        note_drive_problem(image, "cannot be read: " + errno_text(EIO));
+        break;
+    default:
+        note_drive_problem(image, "cannot be used (device error " + std::to_string(code) + ")");
+        break;
+    }
+}
+
+bool any_unsearched()
+{
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    return reasons.unsearched;
+}
+
+std::vector<Reason> take_reasons()
+{
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    std::vector<Reason> out;
+    out.swap(reasons.list);
+    reasons.seen.clear();
+    return out;
+}
+
+void clear_reasons()
+{
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    reasons.list.clear();
+    reasons.seen.clear();
+    reasons.unsearched = false;
+}
+
+}  // namespace dos::host

@@ -1,0 +1,49 @@
+// Why a drive or a directory could not be used, in the host's terms. The
+// screens say only that a drive is not valid, or list fewer files; the
+// drives note the reason here where the failure arises, with the host
+// path, and the services print each distinct reason once on standard
+// error after the terminal has been given back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dos::host {
+
+// A reason as it is printed: the host path, then what went wrong there.
+struct Reason {
+    std::string where;
+    std::string why;
+    bool unsearched;  // a directory whose files may be missing from a list
+};
+
+// A drive's medium cannot be used: a mapped path that is missing or no
+// directory, an image that cannot be opened or holds no FAT volume.
+void note_drive_problem(const std::string& where, const std::string& why);
+
+// The same with the system's words for errno err ("Permission denied").
+void note_drive_errno(const std::string& where, int err);
+
+// A directory whose entries could not be read or that could not be
+// entered: its files, and those below it, are missing from any list.
+void note_unsearched(const std::string& where, const std::string& why);
+
+// The same with the system's words for errno err.
+void note_unsearched_errno(const std::string& where, int err);
+
+// An image whose FAT volume could not be mounted: `code` is the device
+// error that mounting met (2 the image cannot be opened, 7 no FAT volume
+// or no such partition, 8 the image ends too soon, 11 a read fault);
+// `partition` is the one the drive map asked for, 0 for the first.
+void note_image_problem(const std::string& image, unsigned partition, int code);
+
+// Whether a directory went unsearched since the last clear_reasons.
+bool any_unsearched();
+
+// The reasons noted since the last clear_reasons, each once, in the order
+// they were first noted; clears them.
+std::vector<Reason> take_reasons();
+
+void clear_reasons();
+
+}  // namespace dos::host
