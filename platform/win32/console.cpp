@@ -69,7 +69,7 @@ int16_t getch()
 
 int16_t getche()
 {
-    uint8_t code = win32::next_key();
+    uint8_t code = win32::next_echoed_key();
     win32::screen().put(code);
     win32::output_done();
     return code;

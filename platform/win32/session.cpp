@@ -2,6 +2,7 @@
 // output is one, else as a transcript; ended by shutdown().
 #include "platform/win32/session.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <deque>
@@ -20,6 +21,8 @@ namespace {
 constexpr uint8_t kPlainAttr = 0x07;        // light grey on black, when no console tells
 constexpr uint8_t kNoBlink = 0x7F;          // the normal attribute has bit 7 cleared
 constexpr size_t kTranscriptChunk = 65536;  // a transcript goes out at least this often
+constexpr int kMaxPipedPrompts = 3;         // drive checks failed in a row, keys from no console
+constexpr UINT kNoValidDriveStatus = 4;
 constexpr DWORD kAltKeys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 constexpr DWORD kCtrlKeys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 
@@ -37,6 +40,8 @@ struct Session {
     std::unique_ptr<Transcript> transcript;  // standard output is no console
     std::deque<uint8_t> keys;                // codes read, not yet taken
     std::string input;                       // bytes of standard input, not yet keys
+    int prompts = 0;                         // echoed key reads: failed drive checks
+    int last_echoed = -1;                    // the key the last one took
     int16_t shown_x = 0, shown_y = 0;        // where the console's cursor stands
     SHORT left = 0, top = 0;                 // where row 1, column 1 is in the buffer
 };
@@ -330,6 +335,35 @@ uint8_t next_key()
     }
     uint8_t code = session.keys.front();
     session.keys.pop_front();
+    return code;
+}
+
+// Every failed drive check asks for a letter with an echoed key read, and
+// nothing else in the program reads a key with echo; a run makes one drive
+// selection, which ends at the first drive that passes. So the echoed
+// reads of a run are its failed drive checks, all in a row. Keys from the
+// console may go on for ever: someone types them. Keys from a pipe or a
+// file give up at the third failure, naming the drive that failed, which
+// is the key the previous read took.
+uint8_t next_echoed_key()
+{
+    screen();
+    if (!session.keys_from_console && ++session.prompts >= kMaxPipedPrompts) {
+        shutdown();
+        int c = session.last_echoed;
+        c = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        char drive[8];
+        snprintf(drive, sizeof drive, c > 0x20 && c < 0x7F ? "%c" : "\\x%02x", c);
+        char message[200];
+        snprintf(message, sizeof message,
+                 "%s: drive %s is not valid; giving up after %d drive checks failed in a row "
+                 "with keys that come from no console\r\n",
+                 program_name().c_str(), drive, kMaxPipedPrompts);
+        write_all(GetStdHandle(STD_ERROR_HANDLE), message);
+        ExitProcess(kNoValidDriveStatus);
+    }
+    uint8_t code = next_key();
+    session.last_echoed = code;
     return code;
 }
 

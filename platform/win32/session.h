@@ -21,6 +21,12 @@ void output_done();
 // end of input the run ends (status 1, a message on standard error).
 uint8_t next_key();
 
+// The next key of an echoed read (getche): the answer to a failed drive
+// check. With keys from no console, the third in a row ends the run
+// (status 4): a pipe or a file that names no usable drive would otherwise
+// keep the run asking for ever.
+uint8_t next_echoed_key();
+
 // Ends the console's part of the run: the user's console buffer and input
 // mode come back, with the last page written into the buffer below what it
 // showed; or the transcript gets its last page. Calls after the first do

@@ -267,6 +267,13 @@ TEST_F(QorExe, ExitStatuses)
     wine::Result r = qor({"/Q"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "QOR: end of input while waiting for a key\r\n");
+    // Keys from a pipe that name no usable drive: the third failed drive
+    // check ends the run, where the prompts would otherwise go on for ever.
+    r = qor({"/Q"}, "qqqqqq");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err,
+              "QOR: drive Q is not valid; giving up after 3 drive checks failed in a row with "
+              "keys that come from no console\r\n");
     // An argument too long for its buffer ends the run before anything
     // is opened.
     r = qor({std::string(80, 'A'), "Saturday", "7", "D"});
