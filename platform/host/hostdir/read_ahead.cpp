@@ -5,6 +5,7 @@
 #include <assert.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,9 +137,16 @@ ReadAhead::ReadAhead(int helpers)
     for (int i = 0; i <= helpers; i++) {
         deques_.push_back(std::make_unique<Deque>());
     }
+    // Helpers block every signal (a new thread inherits the mask), so that
+    // the console's handlers (stop, continue, fatal signals) always run on
+    // the walk's thread, never beside it on a helper.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
     for (int i = 0; i < helpers; i++) {
         threads_.emplace_back([this, i] { serve(i); });
     }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 ReadAhead::~ReadAhead()
