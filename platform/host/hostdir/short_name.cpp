@@ -93,9 +93,15 @@ class NameSet {
         memcpy(key.bytes, name.data(), std::min(name.size(), sizeof key.bytes));
         uint64_t words[3];
         memcpy(words, key.bytes, sizeof words);
+        // Names of one basis differ only in their tail, the high bytes of
+        // a word: the finaliser spreads those over the low bits that pick
+        // the slot, or such names would all probe one run of slots.
         uint64_t h = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^
                      (words[2] * 0x165667B19E3779F9ull);
-        for (size_t i = (h ^ h >> 29) & mask_;; i = (i + 1) & mask_) {
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             Key& slot = slots_[i];
             if (slot.bytes[0] == '\0') {
                 slot = key;  // a name is never empty, so an empty slot is free
