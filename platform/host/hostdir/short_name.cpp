@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "platform/host/rules/fcb_name.h"
 
@@ -139,23 +140,49 @@ static void compose(std::string_view base, std::string_view tail, std::string_vi
 // The longest numeric tail that still leaves a character of the basis.
 constexpr unsigned kMaxNumericTail = 999999;
 
+// What is known of the numeric tails of one stem (the basis as cut for
+// tails of one length, and the extension): every tail from the first of
+// that length up to `taken` names a short name already given. Bases that
+// differ only past the cut ("BUDGETRE", "BUDGETSU") share a stem, so each
+// would otherwise try every tail the others took before it.
+using TailsTaken = std::unordered_map<std::string, unsigned>;
+
 // Gives the basis the first free numeric tail after *n ("~1" to
 // "~999999"), going on from there at the next name of the same basis;
-// false once they are all taken.
+// false once they are all taken. Tails known taken are passed over
+// without trying them: they would fail as they did before.
 static bool numeric_tail(std::string_view base, std::string_view ext, unsigned* n, NameSet* used,
-                         std::string* out)
+                         TailsTaken* taken, std::string* out)
 {
+    std::string stem;
     while (*n < kMaxNumericTail) {
         ++*n;
         char digits[16];
         char* tail = digits + sizeof digits;
+        unsigned first = 1;  // the first tail of this length
         for (unsigned v = *n; v > 0; v /= 10) {
             *--tail = static_cast<char>('0' + v % 10);
+            if (v >= 10) {
+                first *= 10;
+            }
         }
         *--tail = '~';
-        compose(base, std::string_view(tail, static_cast<size_t>(digits + sizeof digits - tail)),
-                ext, out);
-        if (used->insert(*out)) {
+        auto len = static_cast<size_t>(digits + sizeof digits - tail);
+        stem.assign(base.substr(0, 8 - len));
+        stem += '.';
+        stem.append(ext);
+        stem += static_cast<char>('0' + len);
+        auto known = taken->try_emplace(stem, first - 1).first;
+        if (*n <= known->second) {
+            *n = known->second;  // all taken up to there: go on after it
+            continue;
+        }
+        compose(base, std::string_view(tail, len), ext, out);
+        bool fresh = used->insert(*out);
+        if (*n == known->second + 1) {
+            known->second = *n;  // taken now, either way
+        }
+        if (fresh) {
             return true;
         }
     }
@@ -236,6 +263,7 @@ std::vector<std::string> short_names(const std::vector<std::string_view>& host_n
         return shorts;
     }
     uint64_t counter = 0;  // the last resort's next name
+    TailsTaken taken;
     for (size_t i = 0; i < host_names.size(); i++) {
         if (!shorts[i].empty()) {
             continue;
@@ -247,7 +275,7 @@ std::vector<std::string> short_names(const std::vector<std::string_view>& host_n
         std::string basis = base;
         basis += '.';
         basis += ext;
-        if (!numeric_tail(base, ext, &next_tail[basis], &used, &shorts[i]) &&
+        if (!numeric_tail(base, ext, &next_tail[basis], &used, &taken, &shorts[i]) &&
             !hashed_tail(host_names[i], base, ext, &used, &shorts[i])) {
             counted_name(ext, &counter, &used, &shorts[i]);
         }
