@@ -132,6 +132,28 @@ TEST(Names, ManyLikeNamesGetTailsOfEveryLength)
 
 namespace {
 
+// Bases that differ only past the cut share their tails: each takes the
+// first that neither the other nor a short name on the host has, and
+// tails of every length go on after those already taken.
+TEST(Names, BasesCutToOneStemShareItsTails)
+{
+    std::vector<std::string> names = {"Budget report.htm", "Budget summary.htm", "BUDGET~2.HTM",
+                                      "Budget report 2.htm", "Budget summary 2.htm"};
+    std::vector<std::string> expected = {"BUDGET~1.HTM", "BUDGET~3.HTM", "BUDGET~2.HTM",
+                                         "BUDGET~4.HTM", "BUDGET~5.HTM"};
+    for (int i = 1; i <= 12; i++) {
+        names.push_back("Budget report " + std::to_string(i + 2) + ".txt");
+        expected.push_back(i <= 9 ? "BUDGET~" + std::to_string(i) + ".TXT"
+                                  : "BUDGE~" + std::to_string(i) + ".TXT");
+    }
+    for (int i = 1; i <= 12; i++) {
+        names.push_back("Budget summary " + std::to_string(i + 2) + ".txt");
+        expected.push_back("BUDGE~" + std::to_string(12 + i) + ".TXT");
+    }
+    EXPECT_EQ(dos::host::short_names(std::vector<std::string_view>(names.begin(), names.end())),
+              expected);
+}
+
 // Past ~999999 a basis goes on with hashed names, then counted ones; every
 // name stays unique and 8.3. 1,700,000 names of one basis fill the numeric
 // tails, overflow the 589,824 hashed names of its first two characters and
