@@ -1,6 +1,7 @@
 // The console's rules on the screen model, through the test seam.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -133,6 +134,30 @@ TEST(ConsoleModel, CprintfReturnsBytesWritten)
     EXPECT_EQ(console::cprintf("a%cb\r\n", 0), 5);
     EXPECT_EQ(console::cprintf("%s", std::string(1000, 'y').c_str()), 1000);
     EXPECT_EQ(console::cprintf("%s", ""), 0);
+}
+
+// Every conversion the program uses, and forms it does not, give the C
+// library's bytes.
+TEST(ConsoleModel, CprintfFormatsAsTheCLibraryDoes)
+{
+    const char* none = nullptr;
+    struct Case {
+        std::function<int16_t()> print;
+        std::string expected;
+    } cases[] = {
+        {[] { return console::cprintf("%d|%d|%d", INT_MIN, -5, 0); },
+         std::to_string(INT_MIN) + "|-5|0"},
+        {[] { return console::cprintf("%u|%u", 4294967295u, 7u); }, "4294967295|7"},
+        {[] { return console::cprintf("100%% %s%c", "done", '!'); }, "100% done!"},
+        {[&] { return console::cprintf("[%s]", none); }, "[(null)]"},
+        {[] { return console::cprintf("%5d|%-3s|%02u", 42, "a", 7u); }, "   42|a  |07"},
+        {[] { return console::cprintf("%ld %x", 123456789l, 255u); }, "123456789 ff"},
+    };
+    for (const Case& c : cases) {
+        ct::reset();
+        EXPECT_EQ(c.print(), static_cast<int16_t>(c.expected.size())) << c.expected;
+        EXPECT_EQ(ct::row_trimmed(1), c.expected);
+    }
 }
 
 TEST(ConsoleModel, RowsAreExactlyTheScreenWide)
