@@ -204,6 +204,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
     stats.rethrow();
     listing->shared = stats.was_shared();
+    names.shrink();  // before the views of the names below are taken
 
     // The DOS view: the entries shown, in the order of their host names.
     std::vector<uint32_t> order;
@@ -256,7 +257,6 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     if (!shown.empty()) {
         assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry));
     }
-    names.shrink();
     listing->path = path;
     listing->stamp = stamp_of(dir_st);
     listing->detailed = how.detailed;

@@ -3,6 +3,7 @@
 
 #include "platform/host/hostdir/short_name.h"
 
+#include <assert.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -72,9 +73,10 @@ static void basis_name(std::string_view host_name, std::string* base, std::strin
 
 namespace {
 
-// The short names given so far in one directory: a hash set of names of
-// up to 23 bytes, the longest a basis and a tail can make, sized once for
-// the directory since it never holds more names than the directory has.
+// The short names given so far in one directory: a hash set of 8.3 names
+// (12 bytes at most: a tail always fits within the 8 of the basis), sized
+// once for the directory since it never holds more names than the
+// directory has.
 class NameSet {
   public:
     explicit NameSet(size_t names)
@@ -90,15 +92,15 @@ class NameSet {
     // False when the set already holds `name`.
     bool insert(std::string_view name)
     {
+        assert(name.size() < sizeof(Key::bytes));
         Key key{};
-        memcpy(key.bytes, name.data(), std::min(name.size(), sizeof key.bytes));
-        uint64_t words[3];
+        memcpy(key.bytes, name.data(), name.size());
+        uint64_t words[2];
         memcpy(words, key.bytes, sizeof words);
         // Names of one basis differ only in their tail, the high bytes of
         // a word: the finaliser spreads those over the low bits that pick
         // the slot, or such names would all probe one run of slots.
-        uint64_t h = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^
-                     (words[2] * 0x165667B19E3779F9ull);
+        uint64_t h = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full);
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
         h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
         h ^= h >> 31;
@@ -116,7 +118,7 @@ class NameSet {
 
   private:
     struct Key {
-        char bytes[24];
+        char bytes[16];  // an 8.3 name is at most 12
     };
     std::vector<Key> slots_;
     size_t mask_;
