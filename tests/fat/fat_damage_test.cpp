@@ -40,7 +40,7 @@ void copy_in(const TempDir& tmp, const std::string& image, const std::string& do
 const uint8_t* all_names()
 {
     static uint8_t t[fat::kNameBytes];
-    static bool made = fat::make_template("*.*", t);
+    static bool made = name11("*.*", t);
     return made ? t : nullptr;
 }
 
@@ -49,7 +49,7 @@ uint32_t root_entry_cluster(fat::Volume& vol, const char* name)
 {
     uint8_t t[fat::kNameBytes];
     fat::Entry e;
-    EXPECT_TRUE(fat::make_template(name, t));
+    EXPECT_TRUE(name11(name, t));
     EXPECT_TRUE(vol.lookup(vol.root(), t, &e).is_ok()) << name;
     return e.cluster;
 }
@@ -253,7 +253,7 @@ TEST(FatDamage, EntryWithClusterOutOfRangeIsNoDirectory)
         uint8_t t[fat::kNameBytes];
         fat::Entry e;
         uint32_t dir = 0;
-        ASSERT_TRUE(fat::make_template(name, t));
+        ASSERT_TRUE(name11(name, t));
         ASSERT_TRUE(vol.lookup(vol.root(), t, &e).is_ok());
         EXPECT_EQ(vol.directory_of(e, &dir).kind(), Kind::damaged) << name;
         fat::Search s;

@@ -1,6 +1,7 @@
 #include "platform/host/fat/volume.h"
 
 #include "platform/host/fat/mbr.h"
+#include "platform/host/rules/fcb_name.h"
 #include "platform/host/rules/le.h"
 
 namespace fat {
@@ -269,8 +270,9 @@ Status Volume::scan(Search* s, Entry* e)
         if (slot == Slot::end)
             return Status::not_found();
         s->index++;
-        if (slot == Slot::entry && attr_matches(s->attr, e->attr) &&
-            template_matches(s->name_template, e->raw_name))
+        if (slot == Slot::entry && dos::host::search_attr_matches(s->attr, e->attr) &&
+            dos::host::name11_matches(reinterpret_cast<const char*>(s->name_template),
+                                      reinterpret_cast<const char*>(e->raw_name)))
             return Status::ok();
     }
     return Status::not_found();
