@@ -64,7 +64,7 @@ TEST_P(FatTree, ListsWhatMtoolsLists)
 
     expect_attributes_as_mattrib(ours, img.mtools);
 
-    if (GetParam().type == fat::FatType::fat12 && !GetParam().partitioned) {
+    if (GetParam().type == fat::FatType::kFat12 && !GetParam().partitioned) {
         // Entry 341 of a FAT12 FAT spans bytes 511 and 512: the big
         // directory's chain starts there, so listing it read across.
         uint8_t name[fat::kNameBytes];
@@ -208,13 +208,13 @@ TEST(FatVolume, LabelOnlyWhenAsked)
     ASSERT_TRUE(vol.find_first(vol.root(), all, fat::kAttrVolume, &s, &e).is_ok());
     EXPECT_STREQ(e.name, "QORDISK");
     EXPECT_EQ(e.attr & fat::kAttrVolume, fat::kAttrVolume);
-    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::kNotFound);
 
     ASSERT_TRUE(vol.find_first(vol.root(), all, kAllKinds, &s, &e).is_ok());
     EXPECT_STREQ(e.name, "A.TXT");
-    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::kNotFound);
     // The end stays the end.
-    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::kNotFound);
 }
 
 // A name whose first byte really is E5h is stored with 05h instead; DOS

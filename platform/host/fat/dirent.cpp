@@ -25,13 +25,13 @@ Slot decode_entry(const uint8_t* raw, FatType type, Entry* e)
 {
     // 00h marks the first slot never used: the directory ends here.
     if (raw[kDirName] == kSlotEnd)
-        return Slot::end;
+        return Slot::kEnd;
     // E5h marks a deleted entry.
     if (raw[kDirName] == kSlotDeleted)
-        return Slot::deleted;
+        return Slot::kDeleted;
     uint8_t attr = raw[kDirAttr];
     if ((attr & kAttrLongNameMask) == kAttrLongName)
-        return Slot::long_name;
+        return Slot::kLongName;
 
     for (int i = 0; i < kNameBytes; i++)
         e->raw_name[i] = raw[kDirName + i];
@@ -62,9 +62,9 @@ Slot decode_entry(const uint8_t* raw, FatType type, Entry* e)
     e->size = le::le32(raw + kDirFileSize);
     e->cluster = le::le16(raw + kDirClusterLow);
     // FAT12/16 keep other data (OS/2's extended attributes) in the high word.
-    if (type == FatType::fat32)
+    if (type == FatType::kFat32)
         e->cluster |= static_cast<uint32_t>(le::le16(raw + kDirClusterHigh)) << 16;
-    return Slot::entry;
+    return Slot::kEntry;
 }
 
 }  // namespace fat

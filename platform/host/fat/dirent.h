@@ -33,13 +33,13 @@ struct Entry {
 
 // What one slot of a directory holds.
 enum class Slot : uint8_t {
-    end,      // 00h: this entry and all after it were never used
-    deleted,  // E5h
-    long_name,
-    entry,  // a file, directory or volume label
+    kEnd,      // 00h: this entry and all after it were never used
+    kDeleted,  // E5h
+    kLongName,
+    kEntry,  // a file, directory or volume label
 };
 
-// Classifies the 32 bytes of a slot; for Slot::entry fills *e.
+// Classifies the 32 bytes of a slot; for Slot::kEntry fills *e.
 Slot decode_entry(const uint8_t* raw, FatType type, Entry* e);
 
 }  // namespace fat

@@ -71,7 +71,7 @@ class FatDrive : public Drive {
         fat::Entry e;
         uint32_t cluster = 0;
         fat::Status s = volume_.subdirectory(cluster_of(dir), bytes(name), &e, &cluster);
-        if (s.kind() == fat::Status::Kind::damaged) {
+        if (s.kind() == fat::Status::Kind::kDamaged) {
             char shown_name[13];
             short_from_name11(name, shown_name);
             note_unsearched(where(dir) + (dir.empty() ? "" : "\\") + shown_name,
@@ -92,7 +92,7 @@ class FatDrive : public Drive {
         const uint8_t* r = bytes(rec->ff_reserved);
         fat::Status st =
             volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e);
-        if (st.kind() == fat::Status::Kind::damaged)
+        if (st.kind() == fat::Status::Kind::kDamaged)
             note_unsearched(where(dir), "cannot be searched: its chain of clusters is damaged");
         if (!succeeded(st))
             return false;
