@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/dos/testing.h"
 #include "platform/host/hostdir/listing_pool.h"
+#include "seams/dos_seams.h"
 #include "tree.h"
 
 namespace {

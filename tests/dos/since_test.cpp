@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos/testing.h"
+#include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"
 #include "tree.h"
