@@ -146,7 +146,8 @@ TEST(Names, TailsStayUniqueAndEightThreePastAMillion)
         snprintf(name, sizeof name, "longname+%06zx", i);  // basis LONGNAME, no extension
         names.push_back(name);
     }
-    std::vector<std::string> shorts = dos::host::assign_short_names(names);
+    std::vector<std::string> shorts =
+        dos::host::short_names(std::vector<std::string_view>(names.begin(), names.end()));
     ASSERT_EQ(shorts.size(), kCount);
     EXPECT_EQ(shorts[0], "LONGNA~1");
     EXPECT_EQ(shorts[998], "LONG~999");

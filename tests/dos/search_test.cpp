@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/dos/run.h"
 #include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/hostdir/testing.h"
 #include "seams/dos_seams.h"
 #include "tree.h"
 
@@ -149,21 +151,20 @@ TEST(Search, MemoryFollowsLiveSearchesOnly)
         tree.file(d + "/TWO");
     }
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
-    auto& pool = dos::host::listing_pool();
 
     // Finished and single-match searches hold nothing.
     EXPECT_EQ(find_all("*.*", 0x10).size(), 40u);
     EXPECT_EQ(find_all("D1\\ONE", 0).size(), 1u);
     dos::ffblk single;
     ASSERT_EQ(dos::findfirst("D1\\TWO", &single, 0), 0);
-    EXPECT_EQ(pool.live(), 0);
+    EXPECT_EQ(dos::host::testing::live_searches(), 0);
 
     // Abandoned searches stay bounded; the oldest are given up first.
     std::vector<dos::ffblk> recs(40);
     for (int i = 0; i < 40; i++) {
         ASSERT_EQ(dos::findfirst(("D" + std::to_string(i) + "\\*.*").c_str(), &recs[i], 0), 0);
     }
-    EXPECT_EQ(pool.live(), dos::host::ListingPool::kSlots);
+    EXPECT_EQ(dos::host::testing::live_searches(), dos::host::ListingPool::kSlots);
     EXPECT_EQ(dos::findnext(&recs[0]), -1) << "evicted";
     EXPECT_EQ(dos::findnext(&recs[39]), 0);
     EXPECT_STREQ(recs[39].ff_name, "TWO");
@@ -284,9 +285,9 @@ TEST(Search, AListingServesALaterSearchOnlyWhileYoungAndUnchanged)
 TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
 {
     // Listing the root has helpers read its subdirectories ahead (all but
-    // the first two, 0 and 1, which the walk reads itself); what changes
-    // afterwards must show when the walk gets there: a changed directory
-    // at once, a changed attribute once the window is over.
+    // the nearest, 0, which the walk reads itself); what changes afterwards
+    // must show when the walk gets there: a changed directory at once, a
+    // changed attribute once the window is over.
     TempTree tree;
     tree.dir("0");
     tree.dir("1");
@@ -300,8 +301,15 @@ TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
     auto& pool = dos::host::listing_pool();
     pool.reuse_window_ms = 3600 * 1000;
     ASSERT_EQ(find_all("*.*", 0x10), (Names{"0", "1", "B", "C"}));
-    usleep(100 * 1000);  // time for the helpers to read B, B\SUB and C
+    dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
+    if (dos::host::testing::read_ahead_helpers(drive) == 0) {
+        GTEST_SKIP() << "one core: nothing is read ahead";
+    }
+    ASSERT_TRUE(dos::host::testing::wait_read_ahead_idle(drive));
 
+    dos::ffblk rec;
+    ASSERT_EQ(dos::findfirst("1\\*.*", &rec, 0x10), 0);
+    EXPECT_TRUE(dos::host::testing::search_read_ahead(&rec)) << "a helper read 1";
     tree.file("B/NEW.TXT");
     tree.remove("B/SUB/H.TXT");
     tree.dosattrib("C/F.TXT", "0x0");
@@ -313,8 +321,8 @@ TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
 
 TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory)
 {
-    // Attributes are read with the directory lent as the working directory
-    // for a moment; afterwards the process's own must be back.
+    // Attributes are read by the directory's descriptor and the entry's
+    // name; the process's working directory never moves.
     TempTree tree;
     tree.dir("ONE");
     tree.file("ONE/F.TXT");

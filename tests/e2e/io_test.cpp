@@ -67,6 +67,12 @@ TEST(Redirected, BadDriveMapEndsTheRunBeforeAnything)
     EXPECT_FALSE(r.err.empty());
 }
 
+// strace 6.1 does not know getxattrat (Linux 6.13), which reads an extended
+// attribute by directory and name, and prints it, as any call it does not
+// know, whatever the filter: by its number, 464. Every other unnamed call
+// still counts as one that could change something.
+const char kGetxattrat[] = "syscall_0x1d0(";
+
 // Every call that could change a file, a directory, an attribute or a time.
 const char kChanging[] =
     "trace=open,openat,openat2,creat,unlink,unlinkat,rename,renameat,renameat2,mkdir,"
@@ -120,6 +126,9 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
             if (writes) {
                 EXPECT_TRUE(path == "/dev/tty" || path.rfind("/dev/pts/", 0) == 0) << line;
             }
+        } else if (line.rfind(kGetxattrat, 0) == 0 ||
+                   line.find(std::string(" ") + kGetxattrat) != std::string::npos) {
+            // an attribute read (the line may begin with the thread's id)
         } else if (line.find("+++ exited") == std::string::npos &&
                    line.find("--- SIG") == std::string::npos &&
                    line.find("resumed>") == std::string::npos &&

@@ -100,6 +100,8 @@ namespace dos {
 // Changes the current directory of the path's drive (the current drive
 // stays). The result must fit DOS's 63 characters below the root. "D:"
 // alone names D's current directory and so changes nothing; "" is no path.
+// A path from the root checks the medium; a step from the current
+// directory (a bare name, "..") may go by the drive's last check.
 int16_t chdir(const char* path)
 {
     host::DosPath p;
@@ -111,7 +113,11 @@ int16_t chdir(const char* path)
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
-        slot->drive->check_medium();
+        if (p.absolute) {
+            slot->drive->check_medium();
+        } else {
+            slot->drive->check_medium_kept();
+        }
         host::DirPath dir;
         if (!host::resolve_dir(*slot, p, p.parts.size(), &dir)) {
             return -1;

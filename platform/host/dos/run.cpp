@@ -19,7 +19,6 @@
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/hostdir/prefetch.h"
 
 namespace dos::host {
 
@@ -139,7 +138,6 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
 {
     Run& r = the_run;
     close_all_files();
-    prefetcher().clear();
     listing_pool().clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};

@@ -7,6 +7,10 @@
 //   missing root directory or image: code 2, not ready). Every service that
 //   touches the drive calls it first, and again on each retry; findnext and
 //   getftime do not, so their methods check what they need themselves.
+// - check_medium_kept(): the same for a change of directory that starts
+//   from the current one; a drive may go by its last check while that
+//   check found the medium, since such a step reads nothing that the
+//   search before it did not read.
 // - find_subdir(): one step of a path, a subdirectory of `dir` by its
 //   11-byte name. The services handle "." and ".." themselves.
 // - find_first()/find_next(): a search. The caller has filled ff_reserved[0]
@@ -67,6 +71,7 @@ class Drive {
   public:
     virtual ~Drive() = default;
     virtual void check_medium() = 0;
+    virtual void check_medium_kept() { check_medium(); }
     virtual bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) = 0;
     virtual bool find_first(const DirPath& dir, ffblk* rec) = 0;
     virtual bool find_next(ffblk* rec) = 0;

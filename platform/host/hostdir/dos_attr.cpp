@@ -8,8 +8,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/host/rules/le.h"
@@ -23,15 +27,24 @@ constexpr uint8_t kStoredBits = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
 // The text form: "0x" and hex digits, nothing else.
 static bool parse_hex_text(const unsigned char* value, size_t size, uint32_t* attrib)
 {
-    std::string text(reinterpret_cast<const char*>(value), size);
-    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
+    if (size < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
         return false;
     }
-    char* end = nullptr;
-    errno = 0;
-    unsigned long v = strtoul(text.c_str() + 2, &end, 16);
-    if (errno != 0 || *end != '\0') {
-        return false;
+    uint64_t v = 0;
+    for (size_t i = 2; i < size; i++) {
+        unsigned char c = value[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
+            digit = (c | 0x20) - 'a' + 10;
+        } else {
+            return false;
+        }
+        v = v << 4 | digit;
+        if (v > 0xFFFFFFFFu) {
+            return false;
+        }
     }
     *attrib = static_cast<uint32_t>(v);
     return true;
@@ -70,9 +83,10 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib)
 
 // The attribute byte of a file on a vfat or msdos mount, asked of the
 // file system; false when it does not answer.
-static bool fat_attributes(const std::string& path, uint32_t* attrib)
+static bool fat_attributes(const EntryAt& at, uint32_t* attrib)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (at.follow ? 0 : O_NOFOLLOW);
+    int fd = openat(at.dir_fd, at.name, flags);
     if (fd < 0) {
         return false;
     }
@@ -81,10 +95,67 @@ static bool fat_attributes(const std::string& path, uint32_t* attrib)
     return ok;
 }
 
-static bool xattr_attributes(const std::string& path, uint32_t* attrib)
+namespace {
+
+// How this kernel lets an attribute be read by directory and name:
+// getxattrat (Linux 6.13), else a path through the directory's entry in
+// /proc/self/fd, else the whole path. Found at the first read.
+enum XattrWay { kWayUnknown, kWayAt, kWayProc, kWayPath };
+std::atomic<int> xattr_way{kWayUnknown};
+
+// The kernel's argument block of getxattrat.
+struct XattrArgs {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+#if defined(SYS_getxattrat)
+constexpr long kGetxattrat = SYS_getxattrat;
+#elif defined(__alpha__) || defined(__mips__)
+constexpr long kGetxattrat = -1;  // numbered apart there: not tried (ENOSYS)
+#else
+constexpr long kGetxattrat = 464;  // the number the other architectures share
+#endif
+constexpr char kDosAttrib[] = "user.DOSATTRIB";
+
+}  // namespace
+
+// Reads user.DOSATTRIB of the entry; the value's size, or -1.
+static ssize_t read_dosattrib(const EntryAt& at, unsigned char* value, size_t size)
+{
+    int way = xattr_way.load(std::memory_order_relaxed);
+    if (way == kWayUnknown || way == kWayAt) {
+        XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+        long n = syscall(kGetxattrat, at.dir_fd, at.name, at.follow ? 0 : AT_SYMLINK_NOFOLLOW,
+                         kDosAttrib, &args, sizeof args);
+        if (way == kWayAt || n >= 0 || (errno != ENOSYS && errno != EPERM)) {
+            xattr_way.store(kWayAt, std::memory_order_relaxed);
+            return n;
+        }
+        // No such call here (an older kernel, or a filter that refuses
+        // calls it does not know).
+        way = access("/proc/self/fd", X_OK) == 0 ? kWayProc : kWayPath;
+        xattr_way.store(way, std::memory_order_relaxed);
+    }
+    std::string path;
+    if (way == kWayProc) {
+        path = "/proc/self/fd/" + std::to_string(at.dir_fd) + "/" + at.name;
+    } else {
+        path = *at.dir_path;
+        if (path.empty() || path.back() != '/') {
+            path += '/';
+        }
+        path += at.name;
+    }
+    return at.follow ? getxattr(path.c_str(), kDosAttrib, value, size)
+                     : lgetxattr(path.c_str(), kDosAttrib, value, size);
+}
+
+static bool xattr_attributes(const EntryAt& at, uint32_t* attrib)
 {
     unsigned char value[256];
-    ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+    ssize_t n = read_dosattrib(at, value, sizeof value);
     return n > 0 && parse_dosattrib(value, static_cast<size_t>(n), attrib);
 }
 
@@ -94,24 +165,24 @@ static bool later(const struct timespec& a, const struct timespec& b)
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
-                        const struct timespec& ctime, AttribSource source, const ChangeRule& rule)
+uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source,
+                        const ChangeRule& rule)
 {
-    uint8_t dir_bit = S_ISDIR(mode) ? FA_DIREC : 0;
+    uint8_t dir_bit = S_ISDIR(st.st_mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
-    bool found = source == AttribSource::fat_ioctl ? fat_attributes(path, &stored)
-                                                   : xattr_attributes(path, &stored);
+    bool found = source == AttribSource::fat_ioctl ? fat_attributes(at, &stored)
+                                                   : xattr_attributes(at, &stored);
     if (found) {
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);
     }
-    bool dot_hidden = !rule.by_ctime && !name.empty() && name[0] == '.';
+    bool dot_hidden = !rule.by_ctime && at.name[0] == '.';
     if (dir_bit) {
         return dot_hidden ? FA_DIREC | FA_HIDDEN : FA_DIREC;
     }
     // A rename, a cp -p, a tar extract and an in-place edit all move the
     // status-change time, where some of them keep the modification time.
-    uint8_t attrib = !rule.by_ctime || later(ctime, rule.since) ? FA_ARCH : 0;
-    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    uint8_t attrib = !rule.by_ctime || later(st.st_ctim, rule.since) ? FA_ARCH : 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         attrib |= FA_RDONLY;
     }
     if (dot_hidden) {

@@ -35,10 +35,20 @@ struct ChangeRule {
     struct timespec since {};  // the earliest time there is when no backup was ever made
 };
 
-// The attribute byte of the entry at host path `path` with name `name`,
-// mode `mode` and status-change time `ctime` (the link target's for a
-// symbolic link). The directory bit always follows the file's type.
-uint8_t host_attributes(const std::string& path, const std::string& name, mode_t mode,
-                        const struct timespec& ctime, AttribSource source, const ChangeRule& rule);
+// Where an entry is: by its directory, open, and its name in it, so that
+// any thread reads its attribute with one step of path lookup and without
+// touching the working directory.
+struct EntryAt {
+    int dir_fd;                   // the directory, open for reading
+    const std::string* dir_path;  // its host path, whole: the last way out
+    const char* name;             // the entry's host name
+    bool follow;                  // a symbolic link to a regular file: its target's
+};
+
+// The attribute byte of the entry at `at` whose status (the link target's
+// for a symbolic link) is `st`, its status-change time included. The
+// directory bit always follows the file's type.
+uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source,
+                        const ChangeRule& rule);
 
 }  // namespace dos::host

@@ -4,55 +4,37 @@
 // directories, dangling links and special files are not shown, so no walk
 // can loop or leave the drive. A subdirectory begins with "." and "..", as
 // on a DOS disk; the root has neither. Entries come sorted by host name.
+//
+// The drive's parts: the reader of one directory (dir_reader.h), the
+// policy of reuse and read-ahead (host_drive.cpp), lookups by name and
+// their cache (lookup.cpp), the search protocol in ff_reserved
+// (host_search.cpp), and the helpers that read ahead of a walk
+// (read_ahead.h), which the drive owns.
 #pragma once
 
 #include <sys/types.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host/drive/drive.h"
+#include "platform/host/hostdir/dir_reader.h"
 #include "platform/host/hostdir/dos_attr.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/hostdir/listing.h"
 
 namespace dos::host {
 
-// How to read one directory, on whichever thread reads it.
-struct ReadHow {
-    bool subdirectory;    // below the root: it begins with "." and ".."
-    dev_t root_dev;       // the drive's file system; entries elsewhere are not shown
-    AttribSource source;  // where attribute bytes come from
-    bool lend_cwd;        // may lend the directory as the working directory (one thread only)
-    ChangeRule rule;      // the archive and hidden bits where nothing is stored
-};
-
-// Reads the directory open as `fd` (host path `path`, status `dir_st`)
-// into a listing; throws DeviceError where the kernel reports one.
-std::shared_ptr<Listing> read_entries(int fd, const std::string& path, const struct stat& dir_st,
-                                      const ReadHow& how, bool detailed);
-
-// A directory to read ahead of a walk: its host path, the length of its
-// DOS path below the root, and its depth (1 for a directory of the root).
-struct AheadDir {
-    std::string path;
-    size_t dos_len;
-    int depth;
-};
-
-// Depths a walk from the root searches: 0 (the root) to 14.
-constexpr int kWalkDepth = 15;
-
-// The subdirectories of `dir`, listed as `listing`, that a walk from the
-// root enters and searches: plain directories whose names do not begin
-// with a dot, whose DOS path can be made current, above the depth limit.
-std::vector<AheadDir> subdirs_ahead(const AheadDir& dir, const Listing& listing);
+class ReadAhead;
 
 class HostDrive : public Drive {
   public:
     // `rule` decides the archive bit of files that carry no stored one.
     explicit HostDrive(std::string root, ChangeRule rule = {});
+    ~HostDrive() override;
 
     void check_medium() override;
+    void check_medium_kept() override;
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override;
     bool find_first(const DirPath& dir, ffblk* rec) override;
     bool find_next(ffblk* rec) override;
@@ -64,19 +46,24 @@ class HostDrive : public Drive {
     std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
 
   private:
+    friend struct DriveProbe;  // the tests' view (testing.h)
     std::string host_path(const DirPath& dir) const;
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, bool ahead);
-    void read_ahead(const DirPath& dir, const std::string& path, const Listing& listing);
+    ReadAhead* read_ahead();
     const Listing* names_of(const DirPath& dir);
-    const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir);
+    const HostEntry* lookup(const DirPath& dir, const char name[11], bool want_dir,
+                            const Listing** in);
 
     std::shared_ptr<struct NameIndex> name_index_;  // outside_path's lookup by short name
     std::string root_;
-    ChangeRule rule_;     // what counts as changed where nothing is stored
-    dev_t root_dev_ = 0;  // file system of the root, at the last medium check
-    std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a path lookup
-    dev_t source_dev_ = 0;                         // the file system source_ was taken from
+    ChangeRule rule_;            // what counts as changed where nothing is stored
+    dev_t root_dev_ = 0;         // file system of the root, at the last medium check
+    bool medium_ready_ = false;  // the last medium check found the root
+    dev_t source_dev_ = 0;       // the file system source_ was taken from
     AttribSource source_ = AttribSource::xattr;    // where its attribute bytes come from
+    std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a lookup
+    std::unique_ptr<ReadAhead> read_ahead_;        // started at the first walk-like search
+    bool read_ahead_tried_ = false;
 };
 
 }  // namespace dos::host

@@ -4,20 +4,6 @@
 
 namespace dos::host {
 
-bool DirStamp::operator==(const DirStamp& o) const
-{
-    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
-           ctime.tv_nsec == o.ctime.tv_nsec;
-}
-
-int64_t monotonic_ms()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 void ListingPool::put(std::shared_ptr<const Listing> listing, uint8_t* slot, uint32_t* generation)
 {
     uint8_t pick = 0;
@@ -58,8 +44,28 @@ void ListingPool::release(uint8_t slot)
 
 void ListingPool::remember(std::shared_ptr<const Listing> listing)
 {
+    // The older ones stay, the newest first, while all fit in the bound.
+    size_t bytes = listing->bytes();
+    for (uint8_t k = 1; k < kRecent; k++) {
+        std::shared_ptr<const Listing>& older = recent_[(next_recent_ + kRecent - k) % kRecent];
+        if (older && bytes + older->bytes() <= kRecentBytes) {
+            bytes += older->bytes();
+        } else {
+            older.reset();
+        }
+    }
     recent_[next_recent_] = std::move(listing);
     next_recent_ = static_cast<uint8_t>((next_recent_ + 1) % kRecent);
+}
+
+const Listing* ListingPool::find_live(const std::string& path) const
+{
+    for (const Slot& s : slots_) {
+        if (s.listing && s.listing->path == path) {
+            return s.listing.get();
+        }
+    }
+    return nullptr;
 }
 
 const Listing* ListingPool::find(const DirStamp& stamp) const
@@ -106,15 +112,6 @@ void ListingPool::clear()
     }
     next_recent_ = 0;
     reuse_window_ms = kDefaultReuseMs;
-}
-
-int ListingPool::live() const
-{
-    int n = 0;
-    for (const Slot& s : slots_) {
-        n += s.listing ? 1 : 0;
-    }
-    return n;
 }
 
 ListingPool& listing_pool()

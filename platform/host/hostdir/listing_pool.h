@@ -10,56 +10,27 @@
 // its subdirectories and then for its files, and the second search may
 // take the first one's listing while the directory is unchanged and the
 // listing is young (see reuse_window), instead of reading the directory
-// and every entry's attributes again.
+// and every entry's attributes again. The recent ones together hold at
+// most kRecentBytes, or the newest one alone when it is bigger: what the
+// pool keeps beyond live searches is bounded by the largest directory read.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
-#include <sys/stat.h>
-#include <time.h>
 
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/host/hostdir/listing.h"
 
 namespace dos::host {
-
-// One entry of a host directory in the DOS view.
-struct HostEntry {
-    char name11[11];        // short name in the 11-byte form, for matching
-    char name[13];          // short name as "NAME.EXT"
-    std::string host_name;  // empty for "." and ".."
-    uint8_t attrib;
-    uint16_t time_word;
-    uint16_t date_word;
-    uint32_t size;
-    bool is_link;  // a symbolic link to a regular file
-};
-
-// What identifies a directory's contents as they were loaded: a change of
-// its entries changes its modification or status-change time.
-struct DirStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    struct timespec mtime {};
-    struct timespec ctime {};
-    bool operator==(const DirStamp& o) const;
-};
-
-struct Listing {
-    DirStamp stamp;
-    bool detailed = false;  // attributes, dates and sizes filled in
-    int64_t loaded_ms = 0;  // when it was read, on the monotonic clock
-    std::vector<HostEntry> entries;
-};
-
-// Milliseconds on the monotonic clock.
-int64_t monotonic_ms();
 
 class ListingPool {
   public:
     static constexpr uint8_t kSlots = 32;
     static constexpr uint8_t kRecent = 4;
     static constexpr uint8_t kNoSlot = 0xFF;
+    static constexpr size_t kRecentBytes = 1 << 20;
 
     // Keeps `listing` for a search; when every slot is taken, the one used
     // least recently is given up.
@@ -70,6 +41,10 @@ class ListingPool {
     void release(uint8_t slot);
     // Keeps the listing of a search that ended at its first entry.
     void remember(std::shared_ptr<const Listing> listing);
+    // The listing a live search holds of the directory at host path
+    // `path`, or null: a lookup in a directory being searched takes the
+    // entries the search shows.
+    const Listing* find_live(const std::string& path) const;
     // A kept listing (of a live search or a recent one) of the directory
     // with this stamp, or null; for name lookups, which any age will do.
     const Listing* find(const DirStamp& stamp) const;
@@ -77,8 +52,6 @@ class ListingPool {
     // the reuse window ago, for a new search; null when there is none.
     std::shared_ptr<const Listing> find_fresh(const DirStamp& stamp) const;
     void clear();
-    // Listings held by live searches.
-    int live() const;
 
     // How long a listing may serve a later search of its directory. Short
     // enough that a listing read before a pause for a key is read afresh.
@@ -86,6 +59,7 @@ class ListingPool {
     int64_t reuse_window_ms = kDefaultReuseMs;
 
   private:
+    friend struct PoolProbe;  // the tests' view (testing.h)
     struct Slot {
         uint32_t generation = 0;
         uint64_t last_use = 0;

@@ -42,11 +42,11 @@ std::string HostDrive::outside_path(const DirPath& dir, const ffblk* found)
     if (it == name_index_->by_name.end() || it->second >= listing->entries.size())
         return {};
     const HostEntry& e = listing->entries[it->second];
-    if (memcmp(e.name11, name11, 11) != 0 || e.host_name.empty())
+    if (memcmp(e.name11, name11, 11) != 0 || e.name_at == 0)
         return {};
     if (path.back() != '/')
         path += '/';
-    return path + e.host_name;
+    return path + listing->host_name(e);
 }
 
 }  // namespace dos::host

@@ -210,7 +210,7 @@ static void counted_name(std::string_view ext, uint64_t* counter, NameSet* used,
     }
 }
 
-std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names)
+std::vector<std::string> short_names(const std::vector<std::string_view>& host_names)
 {
     std::vector<std::string> shorts(host_names.size());
     NameSet used(host_names.size());
@@ -247,6 +247,14 @@ std::vector<std::string> assign_short_names(const std::vector<std::string>& host
         }
     }
     return shorts;
+}
+
+void assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride)
+{
+    std::vector<std::string> shorts = short_names(host_names);
+    for (size_t i = 0; i < shorts.size(); i++) {
+        name11_from_short(shorts[i], out + i * stride);
+    }
 }
 
 void name11_from_short(std::string_view short_name, char out[11])

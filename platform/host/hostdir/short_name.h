@@ -2,6 +2,8 @@
 // 11-byte form in which DOS compares names.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,11 @@ namespace dos::host {
 // every other one gets its basis name and the first free ~N tail, and past
 // ~999999 a hashed basis as VFAT makes one, so that the names stay unique
 // and 8.3 however many there are.
-std::vector<std::string> assign_short_names(const std::vector<std::string>& host_names);
+std::vector<std::string> short_names(const std::vector<std::string_view>& host_names);
+
+// The same, each in its 11-byte form at `out` + i * `stride`, so straight
+// into the records of a listing.
+void assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride);
 
 // "README.TXT" as "README  TXT"; "." and ".." padded as they stand.
 void name11_from_short(std::string_view short_name, char out[11]);

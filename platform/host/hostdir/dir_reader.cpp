@@ -1,0 +1,267 @@
+// The reader of one host directory.
+
+#include "platform/host/hostdir/dir_reader.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/host/drive/drive.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/host/hostdir/errors.h"
+#include "platform/host/hostdir/short_name.h"
+#include "platform/host/rules/dos_time.h"
+#include "platform/host/rules/fcb_name.h"
+
+namespace dos::host {
+
+SharedWork::SharedWork(size_t count, size_t chunk)
+    : count_(count), chunk_(chunk), chunks_((count + chunk - 1) / chunk)
+{
+}
+
+void SharedWork::run_chunks(bool owner)
+{
+    for (;;) {
+        size_t c = next_.fetch_add(1, std::memory_order_relaxed);
+        if (c >= chunks_) {
+            return;
+        }
+        if (!owner) {
+            shared_.store(true, std::memory_order_relaxed);
+        }
+        run_range(c * chunk_, std::min(count_, (c + 1) * chunk_));
+        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks_) {
+            finished_.notify_all();
+        }
+    }
+}
+
+void SharedWork::wait_finished()
+{
+    for (size_t seen; (seen = finished_.load(std::memory_order_acquire)) < chunks_;) {
+        finished_.wait(seen, std::memory_order_acquire);
+    }
+}
+
+namespace {
+
+// An entry as the first two phases know it.
+struct Raw {
+    uint32_t name_at;  // in the names block
+    bool shown;        // a regular file or a directory of the drive's file system
+    bool is_link;
+    uint8_t attrib;
+    uint16_t time_word;
+    uint16_t date_word;
+    uint32_t size;
+};
+
+// The middle phase: the status and attribute of entries [begin, end).
+class StatEntries : public SharedWork {
+  public:
+    StatEntries(int fd, const std::string& path, const ReadHow& how, const char* names, Raw* raws,
+                size_t count)
+        : SharedWork(count, kChunkEntries),
+          fd_(fd),
+          path_(path),
+          how_(how),
+          names_(names),
+          raws_(raws)
+    {
+    }
+
+    // Throws what a chunk met: the first device error, or no memory.
+    void rethrow() const
+    {
+        if (failed_.load(std::memory_order_acquire) == kFailedDevice) {
+            throw error_;
+        }
+        if (failed_.load(std::memory_order_acquire) == kFailedOther) {
+            throw std::bad_alloc();
+        }
+    }
+
+  protected:
+    void run_range(size_t begin, size_t end) noexcept override
+    {
+        try {
+            for (size_t i = begin; i < end && failed_.load(std::memory_order_relaxed) == 0; i++) {
+                stat_one(&raws_[i]);
+            }
+        } catch (const DeviceError& e) {
+            fail(kFailedDevice, e);
+        } catch (...) {
+            fail(kFailedOther, DeviceError{12});
+        }
+    }
+
+  private:
+    enum { kFailedNone, kFailedDevice, kFailedOther, kFailing };
+
+    void fail(int how, const DeviceError& e)
+    {
+        int none = kFailedNone;
+        if (failed_.compare_exchange_strong(none, kFailing, std::memory_order_relaxed)) {
+            error_ = e;
+            failed_.store(how, std::memory_order_release);
+        }
+    }
+
+    void stat_one(Raw* raw) const
+    {
+        const char* name = names_ + raw->name_at;
+        struct stat st;
+        raw->shown = false;
+        if (fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            throw_if_device_error(errno, 2);
+            return;  // gone since it was read
+        }
+        raw->is_link = S_ISLNK(st.st_mode);
+        if (raw->is_link) {
+            if (fstatat(fd_, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+                return;  // dangling, or a link to a directory or device
+            }
+        } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            return;  // fifos, sockets and devices have no place on a DOS disk
+        } else if (st.st_dev != how_.root_dev) {
+            return;  // another file system mounted inside the drive
+        }
+        raw->shown = true;
+        bool is_dir = S_ISDIR(st.st_mode);
+        if (!how_.detailed) {
+            raw->attrib = is_dir ? FA_DIREC : 0;
+            return;
+        }
+        raw->attrib =
+            host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source, how_.rule);
+        pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
+        raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+    }
+
+    int fd_;
+    const std::string& path_;
+    const ReadHow& how_;
+    const char* names_;
+    Raw* raws_;
+    std::atomic<int> failed_{kFailedNone};
+    DeviceError error_{0};
+};
+
+}  // namespace
+
+std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
+                                      const ReadHow& how, WorkSharing* sharing, size_t limit)
+{
+    auto listing = std::make_shared<Listing>();
+    PodBuffer<char>& names = listing->names;
+    names.push_back('\0');  // the host name of "." and ".."
+    PodBuffer<Raw> raws;
+
+    // The names.
+    alignas(8) char buf[32768];
+    for (;;) {
+        ssize_t n = getdents64(fd, buf, sizeof buf);
+        if (n < 0) {
+            note_unsearched_errno(path, errno);
+            throw_if_device_error(errno, 2);
+            return nullptr;
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t off = 0; off < n;) {
+            auto* de = reinterpret_cast<struct dirent64*>(buf + off);
+            off += de->d_reclen;
+            const char* name = de->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
+            }
+            size_t len = strlen(name) + 1;
+            Raw raw{};
+            raw.name_at = static_cast<uint32_t>(names.size());
+            memcpy(names.grow(len), name, len);
+            raws.push_back(raw);
+        }
+        if (raws.size() > limit) {
+            return nullptr;
+        }
+    }
+
+    // The status and attribute of every entry, shared out when there are many.
+    StatEntries stats(fd, path, how, names.data(), raws.data(), raws.size());
+    if (sharing && raws.size() > kShareAbove) {
+        sharing->share(stats);
+    } else {
+        stats.run_chunks(true);
+    }
+    stats.rethrow();
+    listing->shared = stats.was_shared();
+
+    // The DOS view: the entries shown, in the order of their host names.
+    std::vector<uint32_t> order;
+    order.reserve(raws.size());
+    for (uint32_t i = 0; i < raws.size(); i++) {
+        if (raws[i].shown) {
+            order.push_back(i);
+        }
+    }
+    const char* pool = names.data();
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return strcmp(pool + raws[a].name_at, pool + raws[b].name_at) < 0;
+    });
+
+    size_t dots = how.subdirectory ? 2 : 0;
+    listing->entries.reserve(order.size() + dots);
+    if (how.subdirectory) {
+        // A subdirectory begins with "." and "..", as on a DOS disk.
+        struct stat parent_st;
+        if (fstatat(fd, "..", &parent_st, 0) != 0) {
+            parent_st = dir_st;
+        }
+        for (const char* dot : {".", ".."}) {
+            HostEntry e{};
+            name11_from_short(dot, e.name11);
+            e.attrib = FA_DIREC;
+            if (how.detailed) {
+                pack_dos_time(dot[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word,
+                              &e.date_word);
+            }
+            listing->entries.push_back(e);
+        }
+    }
+    std::vector<std::string_view> shown;
+    shown.reserve(order.size());
+    for (uint32_t i : order) {
+        const Raw& raw = raws[i];
+        HostEntry e{};
+        e.attrib = raw.attrib;
+        e.time_word = raw.time_word;
+        e.date_word = raw.date_word;
+        e.size = raw.size;
+        e.name_at = raw.name_at;
+        e.is_link = raw.is_link;
+        listing->entries.push_back(e);
+        shown.emplace_back(pool + raw.name_at);
+    }
+    raws.clear();
+    std::vector<uint32_t>().swap(order);
+    if (!shown.empty()) {
+        assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry));
+    }
+    names.shrink();
+    listing->path = path;
+    listing->stamp = stamp_of(dir_st);
+    listing->detailed = how.detailed;
+    listing->loaded_ms = monotonic_ms();
+    return listing;
+}
+
+}  // namespace dos::host

@@ -1,0 +1,92 @@
+// Reading one host directory into a listing: the reader that any thread
+// runs, the walk's and the read-ahead's helpers alike. It touches no state
+// of the run: everything it needs comes in ReadHow, and every entry is
+// named relative to the directory's own descriptor.
+//
+// A read has three phases: the names (getdents64), the status and the
+// attribute of each entry (the costly part: two system calls an entry),
+// and the DOS view (the entries shown, sorted by host name, with their
+// short names). The middle phase of a big directory is cut into chunks
+// that other threads may take a share of (WorkSharing); the last phase
+// puts every entry where its name sorts, so the listing is the same
+// however the chunks were shared out.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/hostdir/listing.h"
+
+namespace dos::host {
+
+// How to read one directory, on whichever thread reads it.
+struct ReadHow {
+    bool subdirectory;    // below the root: it begins with "." and ".."
+    dev_t root_dev;       // the drive's file system; entries elsewhere are not shown
+    AttribSource source;  // where attribute bytes come from
+    bool detailed;        // attributes, dates and sizes; else names and the directory bit
+    ChangeRule rule;      // the archive and hidden bits where nothing is stored
+};
+
+// Work cut into chunks that several threads may run at once: each takes
+// the next chunk from a counter until none is left.
+class SharedWork {
+  public:
+    virtual ~SharedWork() = default;
+    SharedWork(const SharedWork&) = delete;
+    SharedWork& operator=(const SharedWork&) = delete;
+
+    // Runs chunks on the calling thread until none is left to take.
+    void run_chunks(bool owner);
+    bool chunks_left() const { return next_.load(std::memory_order_relaxed) < chunks_; }
+    // Waits until every chunk taken has been run to its end.
+    void wait_finished();
+    // True once a thread other than the owner has run a chunk.
+    bool was_shared() const { return shared_.load(std::memory_order_relaxed); }
+
+    // Threads other than the owner inside it: kept, under its own lock,
+    // by the WorkSharing that posted the work.
+    int users = 0;
+
+  protected:
+    SharedWork(size_t count, size_t chunk);
+    virtual void run_range(size_t begin, size_t end) noexcept = 0;
+
+  private:
+    size_t count_;
+    size_t chunk_;
+    size_t chunks_;
+    std::atomic<size_t> next_{0};
+    std::atomic<size_t> finished_{0};
+    std::atomic<bool> shared_{false};
+};
+
+// Threads that may take a share of a big directory's work.
+class WorkSharing {
+  public:
+    virtual ~WorkSharing() = default;
+    // Runs `work` on the calling thread and on whichever helpers are free
+    // to join; returns when every chunk has been run.
+    virtual void share(SharedWork& work) = 0;
+};
+
+// Directories with more entries than this have the status of their entries
+// read in chunks of kChunkEntries, shared where there are helpers.
+constexpr size_t kShareAbove = 2048;
+constexpr size_t kChunkEntries = 512;
+
+// Reads the directory open as `fd` (host path `path`, status `dir_st`)
+// into a listing, sharing a big one's work through `sharing` (may be
+// null). Null when the directory cannot be read, or has more than `limit`
+// entries. Throws DeviceError where the kernel reports one.
+std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
+                                      const ReadHow& how, WorkSharing* sharing,
+                                      size_t limit = SIZE_MAX);
+
+}  // namespace dos::host

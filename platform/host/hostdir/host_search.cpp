@@ -1,0 +1,101 @@
+// The search protocol of host-directory drives: a search lives in its
+// ffblk, which names its listing in the pool and the next entry to look at.
+
+#include "platform/host/hostdir/host_search.h"
+
+#include <string.h>
+
+#include "platform/host/hostdir/host_drive.h"
+#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/rules/fcb_name.h"
+#include "platform/host/rules/le.h"
+
+namespace dos::host {
+
+// DOS's attribute rule: read-only and archive never keep an entry out;
+// hidden, system and directory entries need their bit in the search.
+static bool entry_matches(const HostEntry& e, const ffblk* rec)
+{
+    uint8_t search = static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]);
+    if ((~search & e.attrib & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) != 0) {
+        return false;
+    }
+    return name11_matches(rec->ff_reserved + kSearchTemplate, e.name11);
+}
+
+static size_t next_match(const Listing& listing, const ffblk* rec, size_t from)
+{
+    while (from < listing.entries.size() && !entry_matches(listing.entries[from], rec)) {
+        from++;
+    }
+    return from;
+}
+
+static void fill_record(const HostEntry& e, ffblk* rec)
+{
+    rec->ff_attrib = e.attrib;
+    rec->ff_ftime = e.time_word;
+    rec->ff_fdate = e.date_word;
+    rec->ff_fsize = e.size;
+    short_from_name11(e.name11, rec->ff_name);
+}
+
+// Hands the entry at `index` to the record and looks ahead for the next
+// match: a search with nothing left gives its listing up at once, so only
+// searches that still have entries to give hold memory.
+static void advance(std::shared_ptr<const Listing>* owned, const Listing* listing, uint8_t slot,
+                    size_t index, ffblk* rec)
+{
+    fill_record(listing->entries[index], rec);
+    size_t next = next_match(*listing, rec, index + 1);
+    char* priv = rec->ff_reserved;
+    if (next >= listing->entries.size() || next > 0xFFFFFF) {
+        if (slot != ListingPool::kNoSlot) {
+            listing_pool().release(slot);
+        } else if (owned) {
+            listing_pool().remember(std::move(*owned));
+        }
+        priv[kPoolSlot] = static_cast<char>(ListingPool::kNoSlot);
+        return;
+    }
+    le::put_le24(priv + kNextIndex, static_cast<uint32_t>(next));
+    if (owned) {
+        uint32_t generation;
+        listing_pool().put(std::move(*owned), &slot, &generation);
+        le::put_le32(priv + kGeneration, generation);
+    }
+    priv[kPoolSlot] = static_cast<char>(slot);
+}
+
+bool HostDrive::find_first(const DirPath& dir, ffblk* rec)
+{
+    bool ahead = (static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]) & FA_DIREC) != 0;
+    std::shared_ptr<const Listing> listing = load(dir, true, true, ahead);
+    if (!listing) {
+        return false;
+    }
+    size_t first = next_match(*listing, rec, 0);
+    if (first >= listing->entries.size()) {
+        return false;
+    }
+    const Listing* raw = listing.get();
+    advance(&listing, raw, ListingPool::kNoSlot, first, rec);
+    return true;
+}
+
+bool HostDrive::find_next(ffblk* rec)
+{
+    uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
+    const Listing* listing = listing_pool().get(slot, le::le32(rec->ff_reserved + kGeneration));
+    if (!listing) {
+        return false;
+    }
+    size_t index = le::le24(rec->ff_reserved + kNextIndex);
+    if (index >= listing->entries.size()) {
+        return false;
+    }
+    advance(nullptr, listing, slot, index, rec);
+    return true;
+}
+
+}  // namespace dos::host

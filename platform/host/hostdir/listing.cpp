@@ -1,0 +1,31 @@
+// Listings: their stamps and the clock they are aged by.
+
+#include "platform/host/hostdir/listing.h"
+
+namespace dos::host {
+
+bool DirStamp::operator==(const DirStamp& o) const
+{
+    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+           ctime.tv_nsec == o.ctime.tv_nsec;
+}
+
+DirStamp stamp_of(const struct stat& st)
+{
+    DirStamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
+}
+
+int64_t monotonic_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace dos::host

@@ -1,0 +1,138 @@
+// A host directory's entries in the DOS view, packed: a fixed record per
+// entry and every host name in one block, so that a listing costs about
+// 28 bytes an entry and its names, and no allocation per name.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <new>
+#include <string>
+#include <type_traits>
+
+namespace dos::host {
+
+// A growing array of plain records in one block. Growth goes through
+// realloc, which moves a large block by remapping its pages instead of
+// copying them, so a directory of a million entries never holds two
+// copies of its names at once.
+template <typename T>
+class PodBuffer {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+  public:
+    PodBuffer() = default;
+    PodBuffer(const PodBuffer&) = delete;
+    PodBuffer& operator=(const PodBuffer&) = delete;
+    PodBuffer(PodBuffer&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_)
+    {
+        o.data_ = nullptr;
+        o.size_ = o.cap_ = 0;
+    }
+    ~PodBuffer() { free(data_); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+
+    // Room for `n` more records; the new ones are left as they are.
+    T* grow(size_t n)
+    {
+        if (size_ + n > cap_) {
+            size_t cap = cap_ ? cap_ : 16;
+            while (cap < size_ + n) {
+                cap *= 2;
+            }
+            reserve(cap);
+        }
+        T* at = data_ + size_;
+        size_ += n;
+        return at;
+    }
+    void push_back(const T& v) { *grow(1) = v; }
+    void reserve(size_t cap)
+    {
+        if (cap <= cap_) {
+            return;
+        }
+        void* p = realloc(data_, cap * sizeof(T));
+        if (!p) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<T*>(p);
+        cap_ = cap;
+    }
+    // Gives back the room past the end.
+    void shrink()
+    {
+        if (size_ && size_ < cap_) {
+            if (void* p = realloc(data_, size_ * sizeof(T))) {
+                data_ = static_cast<T*>(p);
+                cap_ = size_;
+            }
+        }
+    }
+    void clear()
+    {
+        free(data_);
+        data_ = nullptr;
+        size_ = cap_ = 0;
+    }
+
+  private:
+    T* data_ = nullptr;
+    size_t size_ = 0;
+    size_t cap_ = 0;
+};
+
+// One entry of a host directory in the DOS view.
+struct HostEntry {
+    char name11[11];  // short name in the 11-byte form, for matching
+    uint8_t attrib;
+    uint16_t time_word;
+    uint16_t date_word;
+    uint32_t size;
+    uint32_t name_at;  // host name at Listing::names + name_at; "" for "." and ".."
+    bool is_link;      // a symbolic link to a regular file
+};
+
+// What identifies a directory's contents as they were loaded: a change of
+// its entries changes its modification or status-change time.
+struct DirStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+    bool operator==(const DirStamp& o) const;
+};
+
+DirStamp stamp_of(const struct stat& st);
+
+struct Listing {
+    std::string path;  // the host path it was read from, whole
+    DirStamp stamp;
+    bool detailed = false;    // attributes, dates and sizes filled in
+    bool read_ahead = false;  // read by a helper ahead of the walk
+    bool shared = false;      // its entries' status read by more than one thread
+    int64_t loaded_ms = 0;    // when it was read, on the monotonic clock
+    PodBuffer<HostEntry> entries;
+    PodBuffer<char> names;  // host names, each NUL-terminated; the first is ""
+
+    const char* host_name(const HostEntry& e) const { return names.data() + e.name_at; }
+    // Memory held, for the bounds on listings kept.
+    size_t bytes() const { return entries.size() * sizeof(HostEntry) + names.size(); }
+};
+
+// Milliseconds on the monotonic clock.
+int64_t monotonic_ms();
+
+}  // namespace dos::host

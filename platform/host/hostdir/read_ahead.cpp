@@ -1,0 +1,485 @@
+// The helper threads that read directories ahead of a walk.
+
+#include "platform/host/hostdir/read_ahead.h"
+
+#include <assert.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/host/hostdir/walk_guess.h"
+
+namespace dos::host {
+
+namespace {
+
+enum JobState : int { kQueued, kReading, kDone, kFailed, kWalk };
+
+constexpr int kMaxHelpers = 14;
+
+// True when `dir` is the parent directory of `path`, both whole host paths.
+bool is_parent(const std::string& dir, const std::string& path)
+{
+    size_t start = dir.size();
+    if (path.size() <= start || path.compare(0, start, dir) != 0) {
+        return false;
+    }
+    if (dir.back() != '/') {
+        if (path[start] != '/') {
+            return false;
+        }
+        start++;
+    }
+    return start < path.size() && path.find('/', start) == std::string::npos;
+}
+
+// The order in which a walk from the root lists directories: a directory
+// comes before everything below it, and its subdirectories follow one
+// another in the order of their host names (the order of a listing). So
+// whole paths compare name by name, as if '/' sorted before every byte.
+bool walk_order_before(const std::string& a, const std::string& b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; i++) {
+        auto x = static_cast<unsigned char>(a[i] == '/' ? '\0' : a[i]);
+        auto y = static_cast<unsigned char>(b[i] == '/' ? '\0' : b[i]);
+        if (x != y) {
+            return x < y;
+        }
+    }
+    return a.size() < b.size();
+}
+
+}  // namespace
+
+struct ReadAhead::Job {
+    Job(std::string p, size_t len, const ReadHow& h, const std::shared_ptr<Job>& up,
+        std::atomic<size_t>* ahead)
+        : path(std::move(p)),
+          dos_len(len),
+          how(h),
+          parent(up),
+          has_parent(up != nullptr),
+          entries_ahead(ahead)
+    {
+        assert(!path.empty() && path[0] == '/');  // helpers name directories whole
+    }
+    ~Job()
+    {
+        if (counted) {
+            entries_ahead->fetch_sub(counted, std::memory_order_relaxed);
+        }
+    }
+
+    // True when the walk has left this directory or one above it.
+    bool dropped() const
+    {
+        const Job* at = this;
+        std::shared_ptr<Job> hold;
+        for (;;) {
+            if (at->left.load(std::memory_order_acquire)) {
+                return true;
+            }
+            if (!at->has_parent) {
+                return false;
+            }
+            hold = at->parent.lock();
+            if (!hold) {
+                return true;
+            }
+            at = hold.get();
+        }
+    }
+
+    const std::string path;  // whole
+    // Of its DOS path below the root, and how to read what lies below it:
+    // set when the job is made, or by the walk for one of its own.
+    size_t dos_len;
+    ReadHow how;
+    const std::weak_ptr<Job> parent;
+    const bool has_parent;
+    std::atomic<size_t>* const entries_ahead;
+
+    std::atomic<int> state{kQueued};
+    std::atomic<bool> left{false};  // the walk has left it
+    // Written by the thread that read the job, before done; then the walk's.
+    std::shared_ptr<const Listing> listing;
+    std::vector<std::shared_ptr<Job>> children;
+    const Listing* children_of = nullptr;  // the listing the children come from
+    size_t counted = 0;                    // entries counted in entries_ahead
+    // The walk's alone.
+    size_t next_child = 0;
+};
+
+struct ReadAhead::Deque {
+    std::mutex mutex;                        // guards jobs
+    std::vector<std::shared_ptr<Job>> jobs;  // the nearest at the back
+};
+
+int ReadAhead::helpers_for_cores()
+{
+    // The cores this process may run on (taskset, cgroups' cpusets), which
+    // may be fewer than the machine has.
+    int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        cores = CPU_COUNT(&set);
+    }
+    return std::clamp(cores - 1, 0, kMaxHelpers);
+}
+
+ReadAhead::ReadAhead(int helpers)
+{
+    for (int i = 0; i <= helpers; i++) {
+        deques_.push_back(std::make_unique<Deque>());
+    }
+    // Helpers block every signal (a new thread inherits the mask), so that
+    // the console's handlers (stop, continue, fatal signals) always run on
+    // the walk's thread, never beside it on a helper.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    for (int i = 0; i < helpers; i++) {
+        threads_.emplace_back([this, i] { serve(i); });
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+ReadAhead::~ReadAhead()
+{
+    stop_.store(true);
+    wake(threads_.size());
+    for (std::thread& t : threads_) {
+        t.join();
+    }
+    while (!trail_.empty()) {
+        leave();
+    }
+    deques_.clear();
+}
+
+// The walk leaves the directory on top of the trail for good: what was
+// read below it goes, and helpers drop what is queued there.
+void ReadAhead::leave()
+{
+    std::shared_ptr<Job> job = std::move(trail_.back());
+    trail_.pop_back();
+    job->left.store(true, std::memory_order_release);
+    job->children.clear();
+    if (!trail_.empty()) {
+        for (std::shared_ptr<Job>& sibling : trail_.back()->children) {
+            if (sibling == job) {
+                sibling.reset();
+                break;
+            }
+        }
+    }
+}
+
+// The job of `path` the walk is at, on top of the trail: a child of a
+// directory on the trail, or a new one when the walk comes from elsewhere.
+void ReadAhead::go_to(const std::string& path)
+{
+    while (!trail_.empty() && trail_.back()->path != path &&
+           !is_parent(trail_.back()->path, path)) {
+        leave();
+    }
+    if (!trail_.empty() && trail_.back()->path == path) {
+        return;
+    }
+    std::shared_ptr<Job> job;
+    if (!trail_.empty()) {
+        // The walk goes through the children in order: look from the last one on.
+        Job& parent = *trail_.back();
+        size_t n = parent.children.size();
+        for (size_t k = 0; k < n && !job; k++) {
+            size_t i = (parent.next_child + k) % n;
+            if (parent.children[i] && parent.children[i]->path == path) {
+                job = parent.children[i];
+                parent.next_child = i + 1;
+            }
+        }
+    }
+    if (!job) {
+        job = std::make_shared<Job>(path, 0, ReadHow{}, trail_.empty() ? nullptr : trail_.back(),
+                                    &entries_ahead_);
+        job->state.store(kWalk, std::memory_order_relaxed);
+    }
+    trail_.push_back(std::move(job));
+}
+
+std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const DirStamp& stamp,
+                                               int64_t window_ms)
+{
+    bool same = !trail_.empty() && trail_.back()->path == path;
+    go_to(path);
+    if (same) {
+        return nullptr;  // the same directory again: its listing was taken already
+    }
+    Job& job = *trail_.back();
+    int state = job.state.load(std::memory_order_acquire);
+    if (state == kQueued &&
+        job.state.compare_exchange_strong(state, kWalk, std::memory_order_acq_rel)) {
+        return nullptr;  // not started: quicker read here than waited for
+    }
+    while (state == kReading) {
+        if (!help_once()) {
+            job.state.wait(kReading, std::memory_order_acquire);
+        }
+        state = job.state.load(std::memory_order_acquire);
+    }
+    if (state != kDone || !job.listing) {
+        return nullptr;
+    }
+    std::shared_ptr<const Listing> listing = std::move(job.listing);
+    taken(job);
+    if (listing->stamp == stamp && monotonic_ms() - listing->loaded_ms < window_ms) {
+        return listing;
+    }
+    return nullptr;  // stale: the caller reads it afresh
+}
+
+// The walk has what a job held: its entries no longer count ahead.
+void ReadAhead::taken(Job& job)
+{
+    size_t n = job.counted;
+    job.counted = 0;
+    size_t before = entries_ahead_.fetch_sub(n, std::memory_order_relaxed);
+    if (before >= kMaxEntriesAhead && before - n < kMaxEntriesAhead) {
+        wake(threads_.size());  // room again for helpers that stopped
+    }
+}
+
+void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& listing,
+                       const ReadHow& how)
+{
+    if (threads_.empty() || path.empty() || path[0] != '/') {
+        return;
+    }
+    go_to(path);
+    const std::shared_ptr<Job>& top = trail_.back();
+    if (top->children_of == &listing) {
+        return;  // a helper read it, and queued its subdirectories then
+    }
+    // Read by the walk: what a helper found there before is dropped.
+    for (const std::shared_ptr<Job>& child : top->children) {
+        if (child) {
+            child->left.store(true, std::memory_order_release);
+        }
+    }
+    top->children.clear();
+    top->next_child = 0;
+    top->dos_len = dos_len;
+    top->how = how;
+    add_children(top, listing, *deques_[0]);
+}
+
+void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& listing, Deque& to)
+{
+    std::string prefix = job->path.back() == '/' ? job->path : job->path + '/';
+    std::vector<std::shared_ptr<Job>> children;
+    for (const HostEntry& e : listing.entries) {
+        size_t len;
+        if (walk_may_enter(e, job->dos_len, &len)) {
+            children.push_back(std::make_shared<Job>(prefix + listing.host_name(e), len, job->how,
+                                                     job, &entries_ahead_));
+        }
+    }
+    job->children = children;
+    job->children_of = &listing;
+    if (children.empty()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(to.mutex);
+        to.jobs.insert(to.jobs.end(), children.rbegin(), children.rend());
+    }
+    wake(children.size());
+}
+
+void ReadAhead::wake(size_t jobs)
+{
+    signal_.fetch_add(1);
+    int sleeping = sleeping_.load();
+    if (sleeping <= 0) {
+        return;
+    }
+    if (jobs >= static_cast<size_t>(sleeping)) {
+        signal_.notify_all();
+    } else {
+        for (size_t i = 0; i < jobs; i++) {
+            signal_.notify_one();
+        }
+    }
+}
+
+// The two nearest queued jobs of `deque`, nearest first (either may be
+// null). Jobs claimed or dropped leave the deque.
+void ReadAhead::nearest_two(Deque& deque, std::shared_ptr<Job> out[2])
+{
+    std::lock_guard<std::mutex> lock(deque.mutex);
+    std::vector<std::shared_ptr<Job>>& jobs = deque.jobs;
+    int found = 0;
+    for (size_t i = jobs.size(); i-- > 0 && found < 2;) {
+        Job& job = *jobs[i];
+        if (job.state.load(std::memory_order_acquire) != kQueued || job.dropped()) {
+            jobs.erase(jobs.begin() + static_cast<ptrdiff_t>(i));
+            continue;
+        }
+        out[found++] = jobs[i];
+    }
+}
+
+// The job a helper reads next, claimed: the second nearest queued job to
+// the walk of all deques (each deque's nearest is at its back). The
+// nearest is left to the walk, which comes to it before a helper could be
+// done with it. Null when there is none, or when listings read ahead hold
+// the bound: the walk reaches those next, and frees the room.
+std::shared_ptr<ReadAhead::Job> ReadAhead::pick()
+{
+    for (int attempt = 0; attempt < 4; attempt++) {
+        if (entries_ahead_.load(std::memory_order_relaxed) >= kMaxEntriesAhead) {
+            return nullptr;
+        }
+        std::shared_ptr<Job> first, second;  // nearest, second nearest
+        for (const std::unique_ptr<Deque>& deque : deques_) {
+            std::shared_ptr<Job> two[2];
+            nearest_two(*deque, two);
+            for (std::shared_ptr<Job>& job : two) {
+                if (!job) {
+                    break;
+                }
+                if (!first || walk_order_before(job->path, first->path)) {
+                    second = std::move(first);
+                    first = std::move(job);
+                } else if (!second || walk_order_before(job->path, second->path)) {
+                    second = std::move(job);
+                }
+            }
+        }
+        if (!second) {
+            return nullptr;
+        }
+        int state = kQueued;
+        if (second->state.compare_exchange_strong(state, kReading, std::memory_order_acq_rel)) {
+            return second;
+        }
+    }
+    return nullptr;
+}
+
+// Reads one directory on a helper; null for anything but a listing.
+static std::shared_ptr<Listing> read_one(const std::string& path, const ReadHow& how,
+                                         WorkSharing* sharing)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::shared_ptr<Listing> listing;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_dev == how.root_dev) {
+        try {
+            listing = read_listing(fd, path, st, how, sharing, ReadAhead::kMaxEntriesAhead);
+        } catch (...) {
+            listing = nullptr;  // a device error, or no memory: the walk meets it itself
+        }
+    }
+    close(fd);
+    return listing;
+}
+
+void ReadAhead::read_job(const std::shared_ptr<Job>& job, int self)
+{
+    std::shared_ptr<Listing> listing;
+    if (!job->dropped()) {
+        listing = read_one(job->path, job->how, this);
+    }
+    if (listing) {
+        listing->read_ahead = true;
+        if (!job->dropped()) {
+            add_children(job, *listing, *deques_[1 + self]);
+        }
+        job->counted = listing->entries.size();
+        entries_ahead_.fetch_add(job->counted, std::memory_order_relaxed);
+        job->listing = std::move(listing);
+    }
+    job->state.store(job->listing ? kDone : kFailed, std::memory_order_release);
+    job->state.notify_all();
+}
+
+void ReadAhead::serve(int self)
+{
+    while (!stop_.load()) {
+        uint32_t seen = signal_.load();
+        if (help_once()) {
+            continue;
+        }
+        if (std::shared_ptr<Job> job = pick()) {
+            read_job(job, self);
+            continue;
+        }
+        sleeping_.fetch_add(1);
+        if (!stop_.load() && signal_.load() == seen) {
+            signal_.wait(seen);
+        }
+        sleeping_.fetch_sub(1);
+    }
+}
+
+void ReadAhead::share(SharedWork& work)
+{
+    if (threads_.empty()) {
+        work.run_chunks(true);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(board_mutex_);
+        board_.push_back(&work);
+    }
+    board_size_.fetch_add(1);
+    wake(threads_.size());
+    work.run_chunks(true);
+    {
+        std::unique_lock<std::mutex> lock(board_mutex_);
+        board_.erase(std::find(board_.begin(), board_.end(), &work));
+        board_size_.fetch_sub(1);
+        board_left_.wait(lock, [&] { return work.users == 0; });
+    }
+    work.wait_finished();
+}
+
+// Takes chunks of a posted work, if there is one with chunks left.
+bool ReadAhead::help_once()
+{
+    if (board_size_.load(std::memory_order_relaxed) == 0) {
+        return false;
+    }
+    SharedWork* work = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(board_mutex_);
+        for (SharedWork* posted : board_) {
+            if (posted->chunks_left()) {
+                work = posted;
+                work->users++;
+                break;
+            }
+        }
+    }
+    if (!work) {
+        return false;
+    }
+    work->run_chunks(false);
+    {
+        std::lock_guard<std::mutex> lock(board_mutex_);
+        work->users--;
+    }
+    board_left_.notify_all();
+    return true;
+}
+
+}  // namespace dos::host
