@@ -2,10 +2,7 @@
 // model, what mirrors it, and where keys come from.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
-
-#include <string>
 
 #include "platform/host/console/screen.h"
 
