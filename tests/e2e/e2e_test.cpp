@@ -34,7 +34,7 @@ class EndToEnd : public ::testing::Test {
                                   const std::string& cwd = "c/WORK",
                                   const std::string& today = "1993-08-24 10:00:00")
     {
-        std::vector<std::string> argv = {"faketime", today, qortest::qor_state_binary()};
+        std::vector<std::string> argv = {"faketime", today, QOR_STATE_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         return std::make_unique<Terminal>(
             argv, tree.path(cwd),

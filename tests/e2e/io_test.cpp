@@ -153,7 +153,7 @@ TEST(NeverWrites, TheProgramHoldsNoTestSeam)
         EXPECT_EQ(r.out.find(name), std::string::npos) << name;
     EXPECT_EQ(qortest::read_file(qortest::qor_binary()).find("QOR_TEST_STATE"), std::string::npos);
     // The tests' own build of the program has the report, as it should.
-    r = qortest::run_process({"nm", "-C", qortest::qor_state_binary()}, "/", {}, "");
+    r = qortest::run_process({"nm", "-C", QOR_STATE_BINARY}, "/", {}, "");
     EXPECT_NE(r.out.find("qortest::report_state_at_end"), std::string::npos);
 }
 

@@ -28,11 +28,6 @@ std::string qor_binary()
     return QOR_BINARY;
 }
 
-std::string qor_state_binary()
-{
-    return QOR_STATE_BINARY;
-}
-
 Terminal::Terminal(const std::vector<std::string>& argv, const std::string& cwd,
                    const std::map<std::string, std::string>& env, bool report_state, int cols,
                    int rows)

@@ -14,8 +14,9 @@ class Terminal {
   public:
     // Starts argv in the pane, in host directory cwd, with env added to the
     // environment. With report_state, QOR_TEST_STATE names a file of the
-    // test's, where the end of a run of qor_state_binary() reports its
-    // drives' current directories (see state()); build/qor ignores it.
+    // test's, where the end of a run of the tests' build of the program
+    // (QOR_STATE_BINARY, seams/state_report.h) reports its drives'
+    // current directories (see state()); build/qor ignores it.
     Terminal(const std::vector<std::string>& argv, const std::string& cwd,
              const std::map<std::string, std::string>& env, bool report_state = false,
              int cols = 80, int rows = 25);
@@ -62,9 +63,5 @@ class Terminal {
 
 // Path of the program under test.
 std::string qor_binary();
-
-// Path of the program built with the end-of-run state report
-// (seams/state_report.h), which has it report where a run ended.
-std::string qor_state_binary();
 
 }  // namespace qortest

@@ -143,6 +143,50 @@ TEST(FatDriveDirs, CurrentDirectoryLivesInTheImage)
     EXPECT_STREQ(dir, "");
 }
 
+// Names of the directory's entries, as findfirst and findnext give them
+// with every kind of entry asked for.
+std::vector<std::string> names_in(const char* pattern)
+{
+    std::vector<std::string> names;
+    dos::ffblk rec;
+    for (int16_t done =
+             dos::findfirst(pattern, &rec, dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC);
+         done == 0; done = dos::findnext(&rec))
+        names.push_back(rec.ff_name);
+    return names;
+}
+
+class FatDriveDamage : public ::testing::TestWithParam<TypeRow> {};
+
+// A damaged directory's entries are shown as DOS shows them, but none
+// whose raw name DOS could not have stored, and a directory entry that
+// leads back into the path, or that is not the one link to its directory,
+// cannot be entered.
+TEST_P(FatDriveDamage, NoPathNamesAndNoWayBackIntoThePath)
+{
+    TempDir tmp;
+    Image img = make_image(tmp, GetParam());
+    fill_damaged_tree(tmp, img);
+    map_drives(tmp, img.file);
+
+    std::vector<std::string> root = names_in("D:\\*.*");
+    EXPECT_EQ(root, (std::vector<std::string>{"DIRA", "ROOT.TXT", "ALIAS", "STRAY"}));
+    EXPECT_EQ(names_in("D:\\DIRA\\*.*"),
+              (std::vector<std::string>{".", "..", "DIRB", "INA.TXT", "SELF"}));
+    EXPECT_EQ(names_in("D:\\DIRA\\DIRB\\*.*"),
+              (std::vector<std::string>{".", "..", "INB.TXT", "UP", "TOP"}));
+    for (const char* path : {"D:\\DIRA\\SELF", "D:\\DIRA\\DIRB\\UP", "D:\\DIRA\\DIRB\\TOP",
+                             "D:\\ALIAS", "D:\\STRAY", "D:\\DIRA\\SELF\\DIRB", "D:\\C:F"})
+        EXPECT_EQ(dos::chdir(path), -1) << path;
+    EXPECT_EQ(dos::chdir("D:\\DIRA\\DIRB"), 0);
+    char dir[80];
+    ASSERT_EQ(dos::getcurdir(kDriveD + 1, dir), 0);
+    EXPECT_STREQ(dir, "DIRA\\DIRB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FatDriveDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct HookCall {
     int16_t errval;
     int16_t ax;
@@ -181,6 +225,8 @@ TEST_P(FatDriveErrors, ReachTheHookAndFailTheCall)
         img = tmp.file("missing.img");
     } else if (name == "InvalidBootSectorIsUnknownMedia") {
         patch(img, 11, {0, 0});
+    } else if (name == "UnreadableImageIsReadFault") {
+        img = "/proc/self/mem";  // address 0 of the process: an I/O error
     } else if (name == "TruncatedImageIsSectorNotFound") {
         // Cut before SUB's cluster, which follows the root directory.
         int64_t at = find_bytes(img, "SUB        ");
@@ -199,10 +245,61 @@ TEST_P(FatDriveErrors, ReachTheHookAndFailTheCall)
     EXPECT_EQ((calls[0].ax >> 9) & 3, GetParam().area);
 }
 
+struct CutRow {
+    const char* name;
+    const char* mkfs_options;
+    const char* kib;
+    uint64_t cut_bytes;  // the image's size after the cut
+    int area;            // where the first read past the end lies
+};
+
+void PrintTo(const CutRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FatDriveCut : public ::testing::TestWithParam<CutRow> {};
+
+// An image cut short after its boot sector is no empty disk: the change to
+// its root meets "sector not found" where the FAT or the root should be,
+// and so does every later service on the drive.
+TEST_P(FatDriveCut, ImageCutAfterItsBootSectorIsSectorNotFound)
+{
+    TempDir tmp;
+    std::string img = tmp.file("cut.img");
+    ASSERT_EQ(run(std::string("mkfs.fat -C ") + GetParam().mkfs_options + " " + sh_quote(img) +
+                  " " + GetParam().kib + " 2>/dev/null"),
+              0);
+    ASSERT_EQ(run("truncate -s " + std::to_string(GetParam().cut_bytes) + " " + sh_quote(img)), 0);
+    map_drives(tmp, img);
+    dos::harderr(failing_hook);
+    calls.clear();
+
+    EXPECT_EQ(dos::chdir("D:\\"), -1);
+    dos::ffblk rec;
+    EXPECT_EQ(dos::findfirst("D:\\*.*", &rec, 0x16), -1);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const HookCall& c : calls) {
+        EXPECT_EQ(c.errval, 8);
+        EXPECT_EQ(c.ax & 0xFF, kDriveD);
+        EXPECT_EQ((c.ax >> 9) & 3, GetParam().area);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FatDriveCut,
+                         ::testing::ValuesIn(std::vector<CutRow>{
+                             {"Fat16At1KibHasNoRoot", "-F 16 -s 1", "8192", 1024, 2},
+                             {"Fat16At40KibHasNoRoot", "-F 16 -s 1", "8192", 40 * 1024, 2},
+                             {"Fat32At600KibHasNoRoot", "-F 32 -s 1", "65536", 600 * 1024, 2},
+                             {"Fat32At8KibHasNoFat", "-F 32 -s 1", "65536", 8 * 1024, 1},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Rows, FatDriveErrors,
                          ::testing::ValuesIn(std::vector<ErrorRow>{
                              {"MissingImageIsNotReady", 2, 0},
                              {"InvalidBootSectorIsUnknownMedia", 7, 0},
+                             {"UnreadableImageIsReadFault", 11, 0},
                              {"TruncatedImageIsSectorNotFound", 8, 3},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });

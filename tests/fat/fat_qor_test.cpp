@@ -2,12 +2,15 @@
 // DOS would list, the full check takes the catalog's date from the image,
 // and missing or damaged images end as DOS would end them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "crafted_fat32.h"
 #include "image_fixture.h"
 
 using namespace fat_test;
@@ -17,33 +20,65 @@ namespace {
 struct QorRun {
     int status;
     std::string out;
+    std::string err;  // run_walk: standard error, the run's reasons
 };
 
 // Runs the program from a host directory C with D mapped to the image,
-// with plenty of keys for its pauses and QOR_SINCE as `since` gives it
-// (empty: unset); its transcript is the output.
+// with plenty of keys for its pauses (after `first_keys`), QOR_SINCE as
+// `since` gives it (empty: unset), through the command `runner` when one
+// is given; its transcript is the output.
 QorRun run_qor(const TempDir& tmp, const std::string& d_spec, const std::string& args,
-               const std::string& since = "")
+               const std::string& since = "", const std::string& first_keys = "",
+               const std::string& runner = "")
 {
     std::string c = tmp.file("c");
     std::string keys = tmp.file("keys");
-    std::ofstream(keys) << std::string(200, 'x');
-    QorRun r{0, ""};
+    std::ofstream(keys) << first_keys + std::string(200, 'x');
+    QorRun r{0, "", ""};
     r.status = run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
                        " && ASAN_OPTIONS=detect_leaks=0 QOR_SINCE=" + sh_quote(since) +
-                       " QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) + " " +
+                       " QOR_DRIVES=" + sh_quote("C=" + c + ";D=" + d_spec) + " " + runner + " " +
                        sh_quote(QOR_BINARY) + " " + args + " < " + sh_quote(keys),
                    &r.out);
     return r;
 }
 
+// Runs the whole walk of `qor /A` over an image that could make it hang:
+// A is the image, C a host directory, every pause is answered by `yes`,
+// and a run that outlasts the timeout is killed (status 124).
+QorRun run_walk(const TempDir& tmp, const std::string& image)
+{
+    std::string c = tmp.file("c");
+    std::string err = tmp.file("stderr");
+    QorRun r{0, "", ""};
+    r.status = run("mkdir -p " + sh_quote(c) + " && cd " + sh_quote(c) +
+                       " && yes | ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" +
+                       sh_quote("C=" + c + ";A=" + image) + " timeout 120 " + sh_quote(QOR_BINARY) +
+                       " /A 2>" + sh_quote(err),
+                   &r.out);
+    r.err = qortest::read_file(err);
+    return r;
+}
+
+// The lines of a run's reasons that end with `why`.
+std::vector<std::string> reasons(const std::string& err, const std::string& why)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= why.size() &&
+            line.compare(line.size() - why.size(), why.size(), why) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
 // The listed paths: the transcript's lines that begin with the drive.
-std::vector<std::string> listed(const std::string& out)
+std::vector<std::string> listed(const std::string& out, char drive = 'D')
 {
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("D:\\", 0) == 0)
+        if (line.rfind(std::string(1, drive) + ":\\", 0) == 0)
             lines.push_back(line);
     return lines;
 }
@@ -157,5 +192,194 @@ TEST(FatQorRun, LoopingDirectoryIsPassedOver)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(listed(r.out), want);
 }
+
+time_t access_time(const std::string& file)
+{
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_atime : -1;
+}
+
+// A check reads its owner's image without moving the image's access time
+// (the kernel lets the owner open it with O_NOATIME).
+TEST(FatQorRun, CheckLeavesTheAccessTimeOfItsImageAlone)
+{
+    TempDir tmp;
+    Image img = make_image(tmp, kTypeRows[0]);
+    put(tmp, img, "/A.TXT", "a");
+    std::string age = "touch -a -d '2000-01-01 00:00:00' " + sh_quote(img.file);
+    ASSERT_EQ(run(age), 0);
+    time_t old = access_time(img.file);
+    ASSERT_EQ(run("cat " + sh_quote(img.file) + " >/dev/null"), 0);
+    if (access_time(img.file) == old)
+        GTEST_SKIP() << "this file system does not move access times on reads";
+    ASSERT_EQ(run(age), 0);
+
+    QorRun r = run_qor(tmp, img.file, "/D");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out), std::vector<std::string>{"D:\\\\A.TXT"});
+    EXPECT_EQ(access_time(img.file), old);
+}
+
+// Another user's image: the kernel refuses that user O_NOATIME, and the
+// image opens without it.
+TEST(FatQorRun, ImageOfAnotherUserOpensAllTheSame)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the check as another user, which needs root";
+    TempDir tmp;
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    Image img = make_image(tmp, kTypeRows[0]);
+    put(tmp, img, "/A.TXT", "a");
+    ASSERT_EQ(chmod(img.file.c_str(), 0644), 0);
+
+    QorRun r =
+        run_qor(tmp, img.file, "/D", "", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out), std::vector<std::string>{"D:\\\\A.TXT"});
+}
+
+struct UnreadableRow {
+    const char* name;
+    // Makes the image in the directory; gives the path that D maps.
+    std::string (*make)(const TempDir& tmp);
+};
+
+void PrintTo(const UnreadableRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::string cut_image(const TempDir& tmp, const char* mkfs, const char* kib, const char* size)
+{
+    std::string file = tmp.file("d.img");
+    EXPECT_EQ(run(std::string("mkfs.fat -C ") + mkfs + " " + sh_quote(file) + " " + kib +
+                  " 2>/dev/null && truncate -s " + size + " " + sh_quote(file)),
+              0);
+    return file;
+}
+
+class FatQorUnreadable : public ::testing::TestWithParam<UnreadableRow> {};
+
+// What the README promises of an image that cannot be read: the drive
+// check meets the device error (not ready, unknown medium, sector not
+// found, read fault), reports the drive as not valid and asks for
+// another; C, typed then, is listed.
+TEST_P(FatQorUnreadable, DriveCheckAsksForAnotherDrive)
+{
+    TempDir tmp;
+    std::string image = GetParam().make(tmp);
+    ASSERT_EQ(run("mkdir -p " + sh_quote(tmp.file("c")) + " && echo host > " +
+                  sh_quote(tmp.file("c/HOST.TXT"))),
+              0);
+
+    QorRun r = run_qor(tmp, image, "/D", "", "C");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" Drive D is not valid on this system\n Enter a valid drive letter: C"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(listed(r.out, 'C'), std::vector<std::string>{"C:\\\\HOST.TXT"}) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FatQorUnreadable,
+    ::testing::ValuesIn(std::vector<UnreadableRow>{
+        {"MissingImageIsNotReady", [](const TempDir& tmp) { return tmp.file("missing.img"); }},
+        // Reading a process's own memory at address 0 is an I/O error.
+        {"UnreadableImageIsReadFault",
+         [](const TempDir&) { return std::string("/proc/self/mem"); }},
+        {"ZeroedImageIsUnknownMedia",
+         [](const TempDir& tmp) {
+             std::string file = tmp.file("zero.img");
+             EXPECT_EQ(run("truncate -s 1440K " + sh_quote(file)), 0);
+             return file;
+         }},
+        {"Fat16CutAt1KibIsSectorNotFound",
+         [](const TempDir& tmp) { return cut_image(tmp, "-F 16 -s 1", "8192", "1K"); }},
+        {"Fat16CutAt40KibIsSectorNotFound",
+         [](const TempDir& tmp) { return cut_image(tmp, "-F 16 -s 1", "8192", "40K"); }},
+        {"Fat32CutAt600KibIsSectorNotFound",
+         [](const TempDir& tmp) { return cut_image(tmp, "-F 32 -s 1", "65536", "600K"); }},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Directories whose chains loop behind a FAT that claims 268 million
+// clusters: each chain check stops within a few thousand links, so twenty
+// damaged directories cost no more than healthy ones. The looping
+// directories list nothing; the rest of the tree lists as ever.
+TEST(FatQorRun, LoopingChainsBehindAHugeFatCostLittle)
+{
+    TempDir tmp;
+    std::string file = tmp.file("sparse.img");
+    ASSERT_TRUE(crafted_looping_directories().write(file));
+
+    QorRun r = run_walk(tmp, file);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\GOOD\\IN.TXT", "A:\\\\KEEP.TXT"}))
+        << r.out;
+    // Each looping directory is named once on standard error.
+    std::vector<std::string> unsearched =
+        reasons(r.err, ": cannot be searched: its chain of clusters is damaged");
+    ASSERT_EQ(unsearched.size(), 20u) << r.err;
+    EXPECT_NE(unsearched[0].find("sparse.img:\\LOOP00"), std::string::npos) << r.err;
+}
+
+// What the walk lists of crafted_shared_directories below A<level>:
+// subdirectories first, each directory's file last.
+void shared_listing(int level, const std::string& dir, std::vector<std::string>* out)
+{
+    std::string next = std::to_string(level + 1);
+    if (level < 14) {
+        shared_listing(level + 1, dir + "\\A" + next, out);
+        out->push_back(dir + "\\B" + next + "\\FB" + next + ".TXT");
+    }
+    out->push_back(dir + "\\FA" + std::to_string(level) + ".TXT");
+}
+
+// Directories linked from several entries and several parents are entered
+// once each, by the entry that comes first in the parent their ".." names:
+// the walk lists every file once, where it lies, instead of 3^13 times.
+TEST(FatQorRun, DirectoriesLinkedMoreThanOnceAreEnteredOnce)
+{
+    TempDir tmp;
+    std::string file = tmp.file("shared.img");
+    ASSERT_TRUE(crafted_shared_directories().write(file));
+
+    QorRun r = run_walk(tmp, file);
+    ASSERT_EQ(r.status, 0) << r.out.substr(0, 4000);
+    std::vector<std::string> want;
+    shared_listing(1, "A:\\A1", &want);
+    want.push_back("A:\\B1\\FB1.TXT");
+    EXPECT_EQ(listed(r.out, 'A'), want) << r.out.substr(0, 4000);
+}
+
+class FatQorDamage : public ::testing::TestWithParam<TypeRow> {};
+
+// Entries that lead back into the path, second links to a directory and
+// names that read as paths are not entered: the walk lists each file once,
+// under its own directory, and ends.
+TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
+{
+    TempDir tmp;
+    Image img = make_image(tmp, GetParam());
+    fill_damaged_tree(tmp, img);
+
+    QorRun r = run_walk(tmp, img.file);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\DIRA\\DIRB\\INB.TXT",
+                                                            "A:\\DIRA\\INA.TXT", "A:\\\\ROOT.TXT"}))
+        << r.out;
+    // Entries that may hide a directory's files are named on standard
+    // error: STRAY (whose ".." names DIRA) and TOP (naming the root). A
+    // second link to a directory (ALIAS; SELF and UP, which "." and ".."
+    // already link) hides nothing.
+    std::vector<std::string> damaged =
+        reasons(r.err, ": cannot be entered: the image's entries for it are damaged");
+    ASSERT_EQ(damaged.size(), 2u) << r.err;
+    EXPECT_NE(damaged[0].find("disk.img:\\DIRA\\DIRB\\TOP'"), std::string::npos) << r.err;
+    EXPECT_NE(damaged[1].find("disk.img:\\STRAY'"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -169,6 +169,69 @@ void fill_tree(const TempDir& tmp, const Image& img)
     mtools(img, "mattrib +a ::/ARCDIR");
 }
 
+void rewrite_entry(const std::string& file, const std::string& placeholder,
+                   const std::string& raw_name, uint8_t attr, uint32_t cluster)
+{
+    int64_t at = find_bytes(file, placeholder);
+    ASSERT_GE(at, 0) << placeholder;
+    std::vector<uint8_t> name(11, ' ');
+    std::copy(raw_name.begin(), raw_name.end(), name.begin());
+    patch(file, static_cast<uint64_t>(at), name);
+    patch(file, static_cast<uint64_t>(at) + 11, {attr});
+    patch(file, static_cast<uint64_t>(at) + 20,
+          {static_cast<uint8_t>(cluster >> 16), static_cast<uint8_t>(cluster >> 24)});
+    patch(file, static_cast<uint64_t>(at) + 26,
+          {static_cast<uint8_t>(cluster), static_cast<uint8_t>(cluster >> 8)});
+}
+
+uint32_t entry_cluster(const std::string& file, const std::string& name11)
+{
+    int64_t at = find_bytes(file, name11);
+    if (at < 0)
+        throw std::runtime_error("no entry " + name11);
+    std::vector<uint8_t> high = read_bytes(file, static_cast<uint64_t>(at) + 20, 2);
+    std::vector<uint8_t> low = read_bytes(file, static_cast<uint64_t>(at) + 26, 2);
+    return static_cast<uint32_t>(low[0] | low[1] << 8 | high[0] << 16 | high[1] << 24);
+}
+
+const std::vector<std::string> kPathLikeNames = {"A:", "A:.", "\\", "C:", "A:.\\.", "X\x01", "*"};
+
+void fill_damaged_tree(const TempDir& tmp, const Image& img)
+{
+    mtools(img, "mmd ::/DIRA ::/DIRA/DIRB");
+    put(tmp, img, "/ROOT.TXT", "root");
+    put(tmp, img, "/DIRA/INA.TXT", "a");
+    put(tmp, img, "/DIRA/DIRB/INB.TXT", "b");
+    std::vector<std::string> placeholders = {"/DIRA/SELF", "/DIRA/DIRB/UP", "/DIRA/DIRB/TOP",
+                                             "/ALIAS",     "/STRAY",        "/CF",
+                                             "/TWIN",      "/LOWER"};
+    for (size_t i = 0; i < kPathLikeNames.size(); i++)
+        placeholders.push_back("/P" + std::to_string(i));
+    for (const std::string& p : placeholders)
+        put(tmp, img, p, "placeholder");
+
+    uint32_t dira = entry_cluster(img.file, "DIRA       ");
+    uint32_t dirb = entry_cluster(img.file, "DIRB       ");
+    // The root as an entry names it: cluster 0 on FAT16, its own on FAT32.
+    std::vector<uint8_t> fat16 = read_bytes(img.file, 22, 2);
+    std::vector<uint8_t> root32 = read_bytes(img.file, 44, 4);
+    uint32_t root =
+        fat16[0] | fat16[1]
+            ? 0
+            : static_cast<uint32_t>(root32[0] | root32[1] << 8 | root32[2] << 16 | root32[3] << 24);
+    rewrite_entry(img.file, "SELF       ", "SELF", 0x10, dira);
+    rewrite_entry(img.file, "UP         ", "UP", 0x10, dira);
+    rewrite_entry(img.file, "TOP        ", "TOP", 0x10, root);
+    rewrite_entry(img.file, "ALIAS      ", "ALIAS", 0x10, dira);
+    rewrite_entry(img.file, "STRAY      ", "STRAY", 0x10, dirb);
+    rewrite_entry(img.file, "CF         ", "C:F", 0x20, 0);
+    rewrite_entry(img.file, "TWIN       ", "DIRA", 0x10, dirb);
+    rewrite_entry(img.file, "LOWER      ", "dira", 0x10, dirb);
+    for (size_t i = 0; i < kPathLikeNames.size(); i++)
+        rewrite_entry(img.file, "P" + std::to_string(i) + std::string(9, ' '), kPathLikeNames[i],
+                      0x10, dirb);
+}
+
 std::ostream& operator<<(std::ostream& os, const Listed& l)
 {
     return os << l.name << (l.is_dir ? "/" : "") << " " << l.size;

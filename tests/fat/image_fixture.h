@@ -91,6 +91,25 @@ void mtools(const Image& img, const std::string& command_and_args);
 // entry straddles two sectors.
 void fill_tree(const TempDir& tmp, const Image& img);
 
+// Rewrites, in place, the entry with the 11-byte name `placeholder` (one
+// that mtools made): its raw name bytes, attribute and first cluster.
+void rewrite_entry(const std::string& file, const std::string& placeholder,
+                   const std::string& raw_name, uint8_t attr, uint32_t cluster);
+// The first cluster of the entry with this 11-byte name.
+uint32_t entry_cluster(const std::string& file, const std::string& name11);
+
+// A tree as damage leaves it, on a FAT16 or FAT32 image (superfloppy).
+// Its files are ROOT.TXT, DIRA\INA.TXT and DIRA\DIRB\INB.TXT. Besides
+// them: DIRA\SELF names DIRA, DIRA\DIRB\UP names DIRA, DIRA\DIRB\TOP
+// the root; in the root, ALIAS names DIRA a second time and STRAY names
+// DIRB, whose ".." is DIRA, and so do a second DIRA and a "dira" in lower
+// case; root entries whose raw names are "A:", "A:.", "\", "C:", "A:.\.",
+// "X" and a control byte, and "*" name DIRB; a root file's raw name is
+// "C:F". Every directory entry's attribute is 10h.
+void fill_damaged_tree(const TempDir& tmp, const Image& img);
+// The raw names of fill_damaged_tree that DOS could not have stored.
+extern const std::vector<std::string> kPathLikeNames;
+
 // A listing: every directory ("::/", "::/SUB") with its entries in order.
 struct Listed {
     std::string name;

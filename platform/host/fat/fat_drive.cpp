@@ -11,6 +11,7 @@
 #include "platform/host/fat/fat_outside.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
+#include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
 namespace {
@@ -47,7 +48,9 @@ class FatFile : public File {
 
 class FatDrive : public Drive {
   public:
-    explicit FatDrive(const std::string& image) : ref_(fat::parse_image_ref(image)) {}
+    explicit FatDrive(const std::string& image) : mapped_(image), ref_(fat::parse_image_ref(image))
+    {
+    }
 
     // Mounts the volume when it is not yet: an image that is missing, that
     // cannot be read, or that holds no FAT volume fails every time it is
@@ -62,27 +65,42 @@ class FatDrive : public Drive {
         }
     }
 
+    // A directory that is already on the path (a damaged entry naming its
+    // own directory or an ancestor) is no subdirectory: entering it would
+    // make the path, and a walk, endless.
+    // A damaged subdirectory is noted for the run's messages: its files
+    // are missing from a list.
     bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) override
     {
         fat::Entry e;
         uint32_t cluster = 0;
-        if (!succeeded(volume_.lookup(cluster_of(dir), bytes(name), &e)) ||
-            !succeeded(volume_.directory_of(e, &cluster)))
+        fat::Status s = volume_.subdirectory(cluster_of(dir), bytes(name), &e, &cluster);
+        if (s.kind() == fat::Status::Kind::damaged) {
+            char shown_name[13];
+            short_from_name11(name, shown_name);
+            note_unsearched(where(dir) + (dir.empty() ? "" : "\\") + shown_name,
+                            "cannot be entered: the image's entries for it are damaged");
+        }
+        if (!succeeded(s) || !shown(e) || on_path(dir, cluster))
             return false;
         *out = DirLevel{e.name, std::string(), cluster};
         return true;
     }
 
+    // A directory whose chain of clusters loops or leaves the volume cannot
+    // be searched; that is noted for the run's messages.
     bool find_first(const DirPath& dir, ffblk* rec) override
     {
         fat::Search s;
         fat::Entry e;
         const uint8_t* r = bytes(rec->ff_reserved);
-        if (!succeeded(
-                volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e)))
+        fat::Status st =
+            volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e);
+        if (st.kind() == fat::Status::Kind::damaged)
+            note_unsearched(where(dir), "cannot be searched: its chain of clusters is damaged");
+        if (!succeeded(st))
             return false;
-        fill(s, e, rec);
-        return true;
+        return next_shown(&s, &e, rec);
     }
 
     bool find_next(ffblk* rec) override
@@ -92,8 +110,7 @@ class FatDrive : public Drive {
         fat::unpack_search(rec->ff_reserved, &s);
         if (!succeeded(volume_.find_next(&s, &e)))
             return false;
-        fill(s, e, rec);
-        return true;
+        return next_shown(&s, &e, rec);
     }
 
     std::unique_ptr<File> open(const DirPath& dir, const char name[11]) override
@@ -118,6 +135,58 @@ class FatDrive : public Drive {
         return dir.empty() ? volume_.root() : dir.back().cluster;
     }
 
+    // A directory of the image as the run's messages name it: the image as
+    // the drive map gives it, then the path with the image's long names.
+    std::string where(const DirPath& dir)
+    {
+        return mapped_ + ":\\" + fat_outside_path(volume_, &long_prefix_, dir, nullptr);
+    }
+
+    bool on_path(const DirPath& dir, uint32_t cluster) const
+    {
+        if (cluster == volume_.root())
+            return true;
+        for (const DirLevel& level : dir)
+            if (level.cluster == cluster)
+                return true;
+        return false;
+    }
+
+    // Whether a search shows the entry: not when its name is none that DOS
+    // could have stored ("A:", "\", control bytes), which a program would
+    // take for a path or print as garbage. A volume label is no file name
+    // and shows as it stands.
+    static bool shown(const fat::Entry& e)
+    {
+        return (e.attr & fat::kAttrVolume) ||
+               name11_is_storable(reinterpret_cast<const char*>(e.raw_name));
+    }
+
+    // Whether a change of directory by the entry's name reaches this very
+    // entry, as it must for a directory that a search shows: not when an
+    // earlier entry has the same name in DOS's upper-case form. A damaged
+    // directory can hold "SUB", "sub" and a second "SUB"; a walk would
+    // enter the first of them for each, and k such names on each level
+    // make k^14 visits.
+    bool reached_by_name(const fat::Search& s, const fat::Entry& e)
+    {
+        char name11[11];
+        bool first = false;
+        return parse_name11(e.name, false, name11) && memcmp(name11, e.raw_name, 11) == 0 &&
+               succeeded(volume_.first_of_name(s, e, &first)) && first;
+    }
+
+    // Fills the record with the search's entry *e, or with the next one
+    // that is shown.
+    bool next_shown(fat::Search* s, fat::Entry* e, ffblk* rec)
+    {
+        while (!shown(*e) || ((e->attr & fat::kAttrDirectory) && !reached_by_name(*s, *e)))
+            if (!succeeded(volume_.find_next(s, e)))
+                return false;
+        fill(*s, *e, rec);
+        return true;
+    }
+
     // The found entry into the record, and the search's new position into
     // its reserved bytes (the drive byte stays the caller's).
     static void fill(const fat::Search& s, const fat::Entry& e, ffblk* rec)
@@ -130,7 +199,8 @@ class FatDrive : public Drive {
         memcpy(rec->ff_name, e.name, sizeof rec->ff_name);
     }
 
-    fat::ImageRef ref_;  // the image and the partition to take
+    std::string mapped_;  // the image as the drive map names it
+    fat::ImageRef ref_;   // the image and the partition to take
     fat::Volume volume_;
     bool mounted_ = false;
     LongPrefix long_prefix_;  // outside_path's directory last asked about

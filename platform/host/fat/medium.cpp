@@ -2,6 +2,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fat {
@@ -22,7 +25,12 @@ void Medium::close()
 Status Medium::open(const char* path)
 {
     close();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // O_NOATIME keeps a check from even touching the image's access time.
+    // The kernel allows it only to the file's owner (or a privileged
+    // user); anyone else gets EPERM and opens the image plainly.
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Status::device_error(kErrNotReady, Area::dos);
     fd_ = fd;
@@ -44,6 +52,19 @@ void Medium::set_window(uint64_t base_bytes, uint32_t sector_size)
 {
     base_bytes_ = base_bytes;
     sector_size_ = sector_size;
+}
+
+uint64_t Medium::size_bytes() const
+{
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0)
+        return kUnknownSize;
+    if (S_ISREG(st.st_mode))
+        return static_cast<uint64_t>(st.st_size);
+    uint64_t bytes = 0;
+    if (S_ISBLK(st.st_mode) && ioctl(fd_, BLKGETSIZE64, &bytes) == 0)
+        return bytes;
+    return kUnknownSize;
 }
 
 Status Medium::read(uint64_t lba, uint32_t count, uint8_t* buf, Area area) const

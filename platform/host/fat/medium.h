@@ -16,8 +16,9 @@ class Medium {
     Medium(const Medium&) = delete;
     Medium& operator=(const Medium&) = delete;
 
-    // Opens the image read-only. A path that cannot be opened is a drive
-    // without a medium (not ready).
+    // Opens the image read-only, without moving its access time where the
+    // kernel allows that. A path that cannot be opened is a drive without a
+    // medium (not ready).
     Status open(const char* path);
 
     // Reads from an fd the caller keeps open (and closes) itself.
@@ -26,6 +27,12 @@ class Medium {
     // Where the volume starts, in bytes, and its sector size; LBAs given
     // to read() count from there in those sectors.
     void set_window(uint64_t base_bytes, uint32_t sector_size);
+
+    // The bytes the image really holds, whatever its boot sector claims:
+    // the size of a file, the capacity of a block device; kUnknownSize for
+    // anything else.
+    static constexpr uint64_t kUnknownSize = ~uint64_t{0};
+    uint64_t size_bytes() const;
 
     // Reads count sectors at lba into buf. A read that ends early (past the
     // end of a truncated image) is sector not found; an I/O error of the

@@ -68,11 +68,27 @@ class Volume {
     // when e is no directory, damaged when its cluster is out of range.
     Status directory_of(const Entry& e, uint32_t* dir) const;
 
+    // The subdirectory of dir with exactly this name, as a change of
+    // directory enters it: its entry in *e and the directory in *sub.
+    // not_found when there is none, or when an earlier entry of dir links
+    // the same directory; damaged when the directory's ".." names another
+    // directory, or its cluster is out of range (see volume.cpp).
+    Status subdirectory(uint32_t dir, const uint8_t name[kNameBytes], Entry* e, uint32_t* sub);
+
+    // Whether e, the entry that search s has just found, is the first of
+    // its directory with its raw name, so that a lookup of the name finds
+    // this very entry.
+    Status first_of_name(const Search& s, const Entry& e, bool* first);
+
   private:
     Status mount(unsigned partition);
     Status slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* area);
     Status cluster_at(uint32_t start, uint32_t ordinal, uint32_t* cluster);
     Status check_chain(uint32_t start);
+    Status check_readable();
+    Status links_back_to(uint32_t sub, uint32_t parent, bool* back);
+    Status scan_before(uint32_t dir, uint16_t index, const Entry& e, bool* name_earlier,
+                       bool* link_earlier);
     Status read_slot(uint32_t dir, uint32_t index, const uint8_t** raw);
     Status scan(Search* s, Entry* e);
 
@@ -89,9 +105,19 @@ class Volume {
     Medium medium_;
     Geometry g_{};
     bool mounted_ = false;
+    uint32_t chain_limit_ = 0;  // links of a chain that can matter (see mount)
     FatTable fat_;
     ChainHint hints_[kHints] = {};
-    unsigned next_hint_ = 0;            // round-robin replacement
+    unsigned next_hint_ = 0;  // round-robin replacement
+    // What first_of_name() found out about the entry it was asked about,
+    // for the change into it that a walk makes next.
+    struct NameMemo {
+        bool valid;
+        uint32_t dir;       // the directory searched
+        Entry entry;        // the entry, first of its name
+        bool link_earlier;  // an earlier directory entry names its cluster
+    };
+    NameMemo memo_ = {};
     uint8_t dir_buf_[kMaxSectorBytes];  // the directory sector last read
     uint64_t dir_buf_lba_ = 0;
     bool dir_buf_valid_ = false;

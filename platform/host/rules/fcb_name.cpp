@@ -104,6 +104,23 @@ bool name11_matches(const char pattern[11], const char name[11])
     return true;
 }
 
+bool name11_is_storable(const char name[11])
+{
+    if (memcmp(name, ".          ", 11) == 0 || memcmp(name, "..         ", 11) == 0) {
+        return true;
+    }
+    if (name[0] == ' ') {
+        return false;
+    }
+    for (int i = 0; i < 11; i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c != ' ' && !is_short_name_char(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void short_from_name11(const char name[11], char out[13])
 {
     int n = 0;

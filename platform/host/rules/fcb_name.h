@@ -28,6 +28,13 @@ bool parse_name11(std::string_view component, bool wild, char out[11]);
 // every other byte must be equal.
 bool name11_matches(const char pattern[11], const char name[11]);
 
+// Whether DOS could have stored this 11-byte form as the name of a file or
+// directory: "." and "..", or short-name bytes (any case) and blanks, the
+// first byte no blank. A damaged directory can hold any
+// bytes, "A:", "\" or control bytes among them, which a program would take
+// for a path or could not type.
+bool name11_is_storable(const char name[11]);
+
 // The 11-byte form back as "NAME.EXT" (no dot without an extension).
 void short_from_name11(const char name[11], char out[13]);
 

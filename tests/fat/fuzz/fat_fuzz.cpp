@@ -1,50 +1,108 @@
-// libFuzzer target: arbitrary bytes as a disk image. Mounts it (as a
-// superfloppy or the first FAT partition, and as partition 5), walks the
-// directory tree as the program's walk does, looks up every file it finds
-// by name and reads its date, and carries every search through its packed
-// 21-byte state. Built and run by scripts/fuzz-fat.
+// libFuzzer target: a disk image, given as raw bytes or in the compact
+// form of compact_image.h (which reaches volumes far larger than an
+// input). The image is mapped as a FAT drive, as the program maps one
+// (whole, and as partition 5), and walked as the program's walk goes:
+// every directory searched by find first / find next through the search
+// state in the record, every name the search gives parsed back by the DOS
+// name parser, each subdirectory entered by that name, each file opened
+// by it for its date, and each named with its long name as the host's
+// list names it. Besides the sanitizers' checks, the walk checks what
+// the drive promises of damaged images: no name it shows reads as a path,
+// and no directory is entered twice in a walk (so no cycle and no
+// directory reached by two paths). Built and run by scripts/fuzz-fat.
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <initializer_list>
+#include <set>
+#include <string>
 
-#include "platform/host/fat/volume.h"
+#include "compact_image.h"
+#include "platform/host/drive/drive.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/host/rules/fcb_name.h"
 
 namespace {
 
-constexpr int kMaxDepth = 15;          // as deep as the program's walk goes
-constexpr unsigned kMaxSteps = 20000;  // directories may link back to themselves
+using dos::host::DeviceError;
+using dos::host::DirLevel;
+using dos::host::DirPath;
+using dos::host::Drive;
+
+constexpr int kMaxDepth = 15;             // as deep as the program's walk goes
+constexpr unsigned kMaxEntries = 200000;  // ample: the walk visits each directory once
 
 struct Walk {
-    fat::Volume* vol;
-    unsigned steps;
-    uint32_t sink;  // keeps the dates read from being optimised away
+    Drive* drive;
+    unsigned entries;
+    std::set<uint32_t> entered;  // directories entered so far, by cluster
+    uint32_t sink;               // keeps the dates read from being optimised away
 };
 
-void walk(Walk* w, uint32_t dir, int depth)
+// Runs one drive operation; a device error is its failure, as the DOS
+// services make it.
+template <typename Op>
+bool attempt(Op&& op)
 {
-    uint8_t all[fat::kNameBytes];
-    if (depth >= kMaxDepth || !fat::make_template("*.*", all))
+    try {
+        return op();
+    } catch (const DeviceError&) {
+        return false;
+    }
+}
+
+// A shown name that a program could take for a path breaks the drive's
+// promise.
+void check_name(const char* name)
+{
+    if (name[0] == '\0')
+        abort();
+    for (const char* p = name; *p; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == ':' || c == '\\' || c == '/' || c == '*' || c == '?')
+            abort();
+    }
+}
+
+void walk(Walk* w, DirPath* path, int depth)
+{
+    if (depth >= kMaxDepth)
         return;
-    fat::Search s;
-    fat::Entry e;
-    char packed[fat::kSearchStateBytes] = {};
-    for (fat::Status st = w->vol->find_first(dir, all, 0x16, &s, &e);
-         st.is_ok() && w->steps < kMaxSteps; st = w->vol->find_next(&s, &e)) {
-        w->steps++;
-        fat::pack_search(s, packed);
-        if (e.attr & fat::kAttrDirectory) {
-            uint32_t sub = 0;
-            if (e.name[0] != '.' && w->vol->directory_of(e, &sub).is_ok())
-                walk(w, sub, depth + 1);
+    dos::ffblk rec{};
+    rec.ff_reserved[dos::host::kSearchDrive] = 1;
+    if (!dos::host::parse_name11("*.*", true, rec.ff_reserved + dos::host::kSearchTemplate))
+        abort();
+    rec.ff_reserved[dos::host::kSearchAttrib] = dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC;
+    for (bool found = attempt([&] { return w->drive->find_first(*path, &rec); });
+         found && w->entries < kMaxEntries;
+         found = attempt([&] { return w->drive->find_next(&rec); })) {
+        w->entries++;
+        check_name(rec.ff_name);
+        attempt([&] { return !w->drive->outside_path(*path, &rec).empty(); });
+        std::string shown = rec.ff_name;
+        char name[11];
+        if (shown == "." || shown == ".." || !dos::host::parse_name11(shown, false, name))
+            continue;
+        if (rec.ff_attrib & dos::FA_DIREC) {
+            DirLevel level;
+            if (!attempt([&] { return w->drive->find_subdir(*path, name, &level); }))
+                continue;
+            if (!w->entered.insert(level.cluster).second)
+                abort();  // entered before: a cycle or a second path
+            path->push_back(level);
+            walk(w, path, depth + 1);
+            path->pop_back();
         } else {
-            uint8_t name[fat::kNameBytes];
-            fat::Entry again;
-            if (fat::make_template(e.name, name) && w->vol->lookup(dir, name, &again).is_ok())
-                w->sink += again.date ^ again.time;
+            attempt([&] {
+                std::unique_ptr<dos::host::File> f = w->drive->open(*path, name);
+                dos::ftime t{};
+                if (f && f->last_write(&t))
+                    w->sink += t.ft_day ^ t.ft_min;
+                return true;
+            });
         }
-        fat::unpack_search(packed, &s);
     }
 }
 
@@ -55,20 +113,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int fd = memfd_create("fat-image", MFD_CLOEXEC);
     if (fd < 0)
         return 0;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0)
+    bool written = true;
+    if (fat_fuzz::is_compact(data, size)) {
+        written = fat_fuzz::expand(data, size, fd);
+    } else {
+        for (size_t done = 0; done < size && written;) {
+            ssize_t n = write(fd, data + done, size - done);
+            written = n > 0;
+            done += written ? static_cast<size_t>(n) : 0;
+        }
+    }
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    for (const char* partition : {"", "@5"}) {
+        if (!written)
             break;
-        done += static_cast<size_t>(n);
-    }
-    static fat::Volume vol;  // large; reused so each run starts with a fresh mount
-    for (unsigned partition : {0u, 5u}) {
-        if (!vol.attach(fd, partition).is_ok())
+        std::unique_ptr<Drive> drive = dos::host::make_image_drive(std::string(path) + partition);
+        if (!attempt([&] {
+                drive->check_medium();
+                return true;
+            }))
             continue;
-        Walk w{&vol, 0, 0};
-        walk(&w, vol.root(), 0);
+        Walk w{drive.get(), 0, {}, 0};
+        DirPath root;
+        walk(&w, &root, 0);
     }
+    dos::host::clear_reasons();  // noted for messages, which a fuzz run never prints
     close(fd);
     return 0;
 }

@@ -1,0 +1,131 @@
+// Files opened for reading: a bounded table of handles, as DOS keeps one.
+// They stay open until the run ends; nothing is ever read through them,
+// and nothing is ever opened for writing. Every other program may go on
+// reading, writing, renaming or deleting a file the run holds open.
+#include <string.h>
+
+#include "platform/dos.h"
+#include "platform/win32/dos_name.h"
+#include "platform/win32/file_time.h"
+#include "platform/win32/harderr.h"
+#include "platform/win32/paths.h"
+#include "platform/win32/process.h"
+#include "platform/win32/system.h"
+#include "platform/win32/text.h"
+
+namespace dos {
+
+struct Stream {
+    int16_t handle;  // the handle the stream reads through
+};
+
+}  // namespace dos
+
+namespace dos::win32 {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are DOS's standard devices
+constexpr int kMaxFiles = 15;    // handles 5 to 19, DOS's FILES=20
+
+struct OpenFile {
+    HANDLE handle = INVALID_HANDLE_VALUE;  // invalid: the slot is free
+    int16_t drive = 0;
+};
+
+OpenFile files[kMaxFiles];
+Stream streams[kMaxFiles];
+
+// Opens a file by its DOS path into a free handle; -1 when the path names
+// no file (a directory included), or every handle is taken.
+int16_t open_handle(const char* path)
+{
+    DosPath p;
+    char name11[11];
+    if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
+        p.parts.back() == "." || p.parts.back() == ".." ||
+        !parse_name11(p.parts.back().data(), p.parts.back().size(), false, name11))
+        return -1;
+    char name[13];
+    name11_to_text(name11, name);
+    int slot = -1;
+    for (int i = 0; i < kMaxFiles && slot < 0; i++)
+        slot = files[i].handle == INVALID_HANDLE_VALUE ? i : -1;
+    if (slot < 0)
+        return -1;
+    return with_device_errors<int16_t>(p.drive, kAreaData, -1, [&]() -> int16_t {
+        Dir dir;
+        if (!resolve_dir(p, p.parts.size() - 1, &dir))
+            return -1;
+        HANDLE h = CreateFileW(join(dir.win, to_system(name)).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            throw_device_error(GetLastError(), p.drive);
+            return -1;
+        }
+        files[slot] = OpenFile{h, p.drive};
+        return static_cast<int16_t>(kFirstHandle + slot);
+    });
+}
+
+}  // namespace
+
+void close_all_files()
+{
+    for (OpenFile& f : files) {
+        if (f.handle != INVALID_HANDLE_VALUE)
+            CloseHandle(f.handle);
+        f = OpenFile{};
+    }
+}
+
+}  // namespace dos::win32
+
+namespace dos {
+
+int16_t open(const char* path, int16_t access)
+{
+    win32::run();
+    if ((access & 0x07) != O_READ_ONLY)
+        return -1;  // reading is all this program ever does
+    return win32::open_handle(path);
+}
+
+Stream* fopen(const char* path, const char* mode)
+{
+    win32::run();
+    if (!mode || mode[0] != 'r' || strchr(mode, '+'))
+        return nullptr;
+    int16_t handle = win32::open_handle(path);
+    if (handle < 0)
+        return nullptr;
+    int i = handle - win32::kFirstHandle;
+    win32::streams[i].handle = handle;
+    return &win32::streams[i];
+}
+
+int16_t getftime(int16_t handle, ftime* ftimep)
+{
+    int i = handle - win32::kFirstHandle;
+    if (i < 0 || i >= win32::kMaxFiles || win32::files[i].handle == INVALID_HANDLE_VALUE || !ftimep)
+        return -1;
+    win32::OpenFile& f = win32::files[i];
+    return win32::with_device_errors<int16_t>(f.drive, win32::kAreaData, -1, [&]() -> int16_t {
+        FILETIME written;
+        if (!GetFileTime(f.handle, nullptr, nullptr, &written)) {
+            win32::throw_device_error(GetLastError(), f.drive);
+            return -1;
+        }
+        uint16_t time_word, date_word;
+        win32::dos_time_of(written, &time_word, &date_word);
+        ftimep->ft_tsec = time_word & 0x1F;
+        ftimep->ft_min = time_word >> 5 & 0x3F;
+        ftimep->ft_hour = time_word >> 11;
+        ftimep->ft_day = date_word & 0x1F;
+        ftimep->ft_month = date_word >> 5 & 0x0F;
+        ftimep->ft_year = date_word >> 9;
+        return 0;
+    });
+}
+
+}  // namespace dos

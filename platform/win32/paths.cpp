@@ -1,0 +1,127 @@
+// Splitting DOS paths and following them on the system.
+#include "platform/win32/paths.h"
+
+#include <string.h>
+
+#include "platform/win32/device_error.h"
+#include "platform/win32/dos_name.h"
+#include "platform/win32/harderr.h"
+#include "platform/win32/system.h"
+#include "platform/win32/text.h"
+
+namespace dos::win32 {
+namespace {
+
+bool is_separator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// The parent of a directory; false at the root.
+bool go_up(int16_t drive, Dir* dir)
+{
+    if (dir->win == root_of(drive).win)
+        return false;
+    if (dir->dos_form) {
+        size_t cut = dir->dos.rfind('\\');
+        dir->dos.erase(cut == std::string::npos ? 0 : cut);
+    }
+    size_t cut = dir->win.rfind(L'\\');
+    dir->win.erase(cut <= 2 ? 3 : cut);  // "X:\" stays
+    return true;
+}
+
+}  // namespace
+
+bool split_dos_path(const char* path, DosPath* out)
+{
+    *out = DosPath{};
+    out->drive = run().current;
+    const char* p = path;
+    if (p[0] && p[1] == ':') {
+        char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
+        // The current drive is one the system has (setdisk saw to it);
+        // another one is looked up.
+        if (letter < 'A' || letter > 'Z' || !drive_exists(static_cast<int16_t>(letter - 'A')))
+            return false;
+        out->drive = static_cast<int16_t>(letter - 'A');
+        p += 2;
+    }
+    if (is_separator(*p)) {
+        out->absolute = true;
+        p++;
+    }
+    while (*p) {
+        const char* end = p;
+        while (*end && !is_separator(*end))
+            end++;
+        if (end == p)
+            return false;  // two separators in a row
+        out->parts.emplace_back(p, end);
+        if (!*end)
+            break;
+        p = end + 1;
+        if (!*p)
+            out->trailing_separator = true;
+    }
+    return true;
+}
+
+bool resolve_dir(const DosPath& path, size_t count, Dir* out)
+{
+    Dir dir = path.absolute ? root_of(path.drive) : current_dir(path.drive);
+    for (size_t i = 0; i < count; i++) {
+        const std::string& part = path.parts[i];
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (!go_up(path.drive, &dir))
+                return false;
+            continue;
+        }
+        char name11[11];
+        char name[13];
+        if (!parse_name11(part.data(), part.size(), false, name11))
+            return false;
+        name11_to_text(name11, name);
+        std::wstring candidate = join(dir.win, to_system(name));
+        WIN32_FIND_DATAW entry;
+        HANDLE h = FindFirstFileW(candidate.c_str(), &entry);
+        if (h == INVALID_HANDLE_VALUE) {
+            throw_device_error(GetLastError(), path.drive);
+            return false;
+        }
+        FindClose(h);
+        // The system also finds a long name by its short one: the entry
+        // must be a directory that DOS shows by the name given.
+        char shown[13];
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            !dos_name_of_entry(entry, shown) || strcmp(shown, name) != 0)
+            return false;
+        dir.win = candidate;
+        if (dir.dos_form) {
+            if (!dir.dos.empty())
+                dir.dos += '\\';
+            dir.dos += name;
+        }
+    }
+    *out = dir;
+    return true;
+}
+
+void throw_device_error(uint32_t win32_error, int16_t drive)
+{
+    int16_t code = device_error_code(win32_error);
+    if (code >= 0)
+        throw DeviceError{code};
+    if (!is_not_found(win32_error))
+        return;
+    DWORD root = GetFileAttributesW(root_of(drive).win.c_str());
+    if (root == INVALID_FILE_ATTRIBUTES) {
+        DWORD why = GetLastError();
+        if (is_not_found(why) || device_error_code(why) >= 0)
+            throw DeviceError{kNotReady};
+    }
+}
+
+}  // namespace dos::win32

@@ -1,0 +1,37 @@
+// DOS paths: an optional drive letter and colon, "\" (or "/") for the root
+// and between names, "." and "..", names in any case; and their way to the
+// system's directories.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/run.h"
+
+namespace dos::win32 {
+
+struct DosPath {
+    int16_t drive = 0;               // the path's drive, else the current one
+    bool absolute = false;           // begins at the root
+    std::vector<std::string> parts;  // the names, separators gone
+    bool trailing_separator = false;
+};
+
+// Splits path. False for what DOS refuses: a drive the system has not, an
+// empty name between two separators.
+bool split_dos_path(const char* path, DosPath* out);
+
+// Follows the first count parts from the root or the drive's current
+// directory; every name must be a directory's DOS name. False when one is
+// not, or ".." would climb above the root. Throws DeviceError.
+bool resolve_dir(const DosPath& path, size_t count, Dir* out);
+
+// After a system call on drive failed with win32_error: throws DeviceError
+// when the failure is a device error, or when a name was not found because
+// the drive's root cannot be reached (a drive not ready); returns for an
+// ordinary failure.
+void throw_device_error(uint32_t win32_error, int16_t drive);
+
+}  // namespace dos::win32

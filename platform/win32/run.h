@@ -1,0 +1,49 @@
+// The state of a run of the DOS services: the current drive, each drive's
+// current directory, the device-error hook. The system's own current
+// directory never changes: the layer keeps DOS's view itself, each drive's
+// directory read from the system the first time the drive is used.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/dos.h"
+
+namespace dos::win32 {
+
+constexpr int16_t kDriveLetters = 26;  // A to Z, every letter the system may use
+constexpr size_t kMaxCurDir = 63;      // DOS's limit below the root: getcwd fits 80 bytes
+
+// A directory of a drive, as DOS shows it and as the system reaches it.
+struct Dir {
+    bool dos_form = true;  // dos holds it; false for a starting directory DOS cannot name
+    std::string dos;       // "WORK\SUB", "" at the root: short names, code page 437
+    std::wstring win;      // the system's path: "C:\WORK\SUB", "C:\"
+};
+
+struct Run {
+    int16_t current = 2;             // the current drive, 0 = A
+    bool known[kDriveLetters] = {};  // the drive's directory has been read
+    Dir dirs[kDriveLetters];
+    HardErrorHandler hook = nullptr;
+};
+
+// The run; its first use turns the system's critical-error boxes off and
+// takes the current drive from the system.
+Run& run();
+
+// Whether the system has the drive (0 = A) now.
+bool drive_exists(int16_t drive);
+
+// The root of a drive, and its current directory.
+Dir root_of(int16_t drive);
+const Dir& current_dir(int16_t drive);
+void set_current_dir(int16_t drive, const Dir& dir);
+
+// A directory of the system (an absolute path on the drive) in DOS's view:
+// each name as its short name, when every one has one and the whole fits
+// DOS's limit.
+Dir dir_from_system(int16_t drive, const std::wstring& path);
+
+}  // namespace dos::win32

@@ -1,0 +1,409 @@
+// QOR.EXE under Wine: whole runs compared with the expected screens of
+// tests/screens (which the host build and QOR.COM show too), a walk
+// compared line for line with build/qor on the same tree, drives that are
+// missing or not ready, and exit statuses. Most runs take their keys from
+// a pipe and show their screens as the transcript; one runs on Wine's
+// console in a tmux pane.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/tree.h"
+#include "terminal.h"
+#include "wine.h"
+
+namespace {
+
+// The prefix lasts as long as the test program.
+class WineEnvironment : public ::testing::Environment {
+  public:
+    void TearDown() override { wine::tear_down(); }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new WineEnvironment);
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The transcript's pages: the lines between form-feed lines.
+std::vector<std::vector<std::string>> pages_of(const std::string& transcript)
+{
+    std::vector<std::vector<std::string>> pages(1);
+    for (const std::string& line : lines_of(transcript)) {
+        if (line == "\f")
+            pages.emplace_back();
+        else
+            pages.back().push_back(line);
+    }
+    return pages;
+}
+
+// Whether a row matches a row of an expected screen, where {DATE} and
+// {TIME} stand for the build's date and time.
+bool row_matches(const std::string& want, const std::string& got)
+{
+    std::string pattern;
+    for (size_t i = 0; i < want.size(); i++) {
+        if (want.compare(i, 6, "{DATE}") == 0) {
+            pattern += R"([A-Z][a-z]{2} [ 123]\d \d{4})";
+            i += 5;
+        } else if (want.compare(i, 6, "{TIME}") == 0) {
+            pattern += R"(\d\d:\d\d:\d\d)";
+            i += 5;
+        } else {
+            pattern += std::string("\\x") + "0123456789abcdef"[(want[i] >> 4) & 15] +
+                       "0123456789abcdef"[want[i] & 15];
+        }
+    }
+    return std::regex_match(got, std::regex(pattern));
+}
+
+// Compares 25 rows with an expected screen; "" when they agree. A row of
+// replace stands in for the file's row of that number.
+std::string compare_screen(std::vector<std::string> rows, const std::string& name,
+                           const std::map<int, std::string>& replace = {})
+{
+    std::ifstream in(std::string(QOR_SCREENS_DIR) + "/" + name);
+    if (!in)
+        return "no expected screen " + name;
+    std::vector<std::string> want;
+    for (std::string line; std::getline(in, line);)
+        want.push_back(line);
+    want.resize(25);
+    rows.resize(25);
+    for (const auto& [row, text] : replace)
+        want[row - 1] = text;
+    std::string diff;
+    bool same = true;
+    for (int y = 0; y < 25; y++) {
+        while (!want[y].empty() && want[y].back() == ' ')
+            want[y].pop_back();
+        bool ok = row_matches(want[y], rows[y]);
+        same = same && ok;
+        diff += (ok ? "  " : "! ") + rows[y] + "\n";
+    }
+    return same ? "" : name + " differs (! marks a row):\n" + diff;
+}
+
+// Every entry below root with its mode, size, write and change times and
+// DOS attributes: a run that writes nothing, attributes included, leaves
+// it as it was (reading changes only access times).
+std::string snapshot(const std::string& root)
+{
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) != 0)
+            continue;
+        char attrib[64] = "";
+        ssize_t n = lgetxattr(e.path().c_str(), "user.DOSATTRIB", attrib, sizeof attrib - 1);
+        attrib[n > 0 ? n : 0] = '\0';
+        std::ostringstream line;
+        line << e.path().string().substr(root.size()) << " " << std::oct << st.st_mode << std::dec
+             << " " << st.st_size << " " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " "
+             << st.st_ctim.tv_sec << "." << st.st_ctim.tv_nsec << " " << attrib;
+        entries.push_back(line.str());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string text;
+    for (const std::string& e : entries)
+        text += e + "\n";
+    return text;
+}
+
+class QorExe : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_WINE();
+        tree.dir("d");
+        tree.dir("e");
+        wine::map_drive('D', tree.path("d"));
+        wine::unmap_drive('E');
+        wine::unmap_drive('Q');
+    }
+
+    // QOR.EXE with args, started in D:\, keys on standard input.
+    wine::Result qor(const std::vector<std::string>& args, const std::string& keys = "")
+    {
+        return wine::run(wine::qor_command(args), tree.path("d"), keys);
+    }
+
+    // n files PREFIX01.TXT on in dir of drive D ("" for its root).
+    void files(const std::string& dir, const std::string& prefix, int n)
+    {
+        for (int i = 1; i <= n; i++) {
+            char name[32];
+            snprintf(name, sizeof name, "%s%02d.TXT", prefix.c_str(), i);
+            tree.file("d/" + dir + name);
+        }
+    }
+
+    qortest::TempTree tree;
+};
+
+TEST_F(QorExe, UsageScreen)
+{
+    wine::Result r = qor({});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 1u) << r.out;
+    EXPECT_EQ(compare_screen(pages[0], "usage.txt"), "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(QorExe, QuickCheckWithAPageBreak)
+{
+    files("DOCS/", "F", 20);
+    files("", "R", 5);
+    wine::Result r = qor({"/d"}, "x");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 2u) << r.out;
+    EXPECT_EQ(compare_screen(pages[0], "quick-page1.txt"), "");
+    EXPECT_EQ(compare_screen(pages[1], "quick-page2.txt"), "");
+}
+
+// The catalog is on drive E: Wine gives every file the archive bit, and a
+// catalog on the listed drive would show in the list.
+TEST_F(QorExe, OverdueAndItsList)
+{
+    tree.file("e/PCBACKUP/PCBACKUP.LOG");
+    tree.date("e/PCBACKUP/PCBACKUP.LOG", 1993, 8, 15);
+    wine::map_drive('E', tree.path("e"));
+    files("DOCS/", "F", 3);
+    files("", "R", 2);
+    std::string before = snapshot(tree.path());
+    wine::Result r = qor({"e:\\pcbackup\\pcbackup.log", "Saturday", "7", "D"}, "xy");
+    EXPECT_EQ(snapshot(tree.path()), before) << "the run changed a file or an attribute";
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 2u) << r.out;
+    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
+    EXPECT_EQ(compare_screen(pages[1], "overdue-list.txt"), "");
+}
+
+// A catalog path relative to where the run starts, in a directory with a
+// long name: the starting directory is the system's, taken in its short
+// form, and the catalog is found below it.
+TEST_F(QorExe, CatalogBelowTheStartingDirectory)
+{
+    tree.file("d/MY WORK/CAT/CATALOG.LOG");
+    tree.date("d/MY WORK/CAT/CATALOG.LOG", 1993, 8, 15);
+    wine::Result r = wine::run(wine::qor_command({"cat\\catalog.log", "Saturday", "7", "D"}),
+                               tree.path("d/MY WORK"), "xy");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_GE(pages.size(), 1u) << r.out;
+    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
+}
+
+// The transcript shows the prompt's page when the next clear ends it, so
+// with the typed letter echoed after the prompt.
+TEST_F(QorExe, DriveThatDoesNotExist)
+{
+    files("", "R", 2);
+    wine::Result r = qor({"/Q"}, "d");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 2u) << r.out;
+    EXPECT_EQ(
+        compare_screen(pages[0], "nodrive-prompt.txt", {{4, " Enter a valid drive letter: d"}}),
+        "");
+    EXPECT_EQ(compare_screen(pages[1], "nodrive-list.txt"), "");
+}
+
+// The command line reaches the program in code page 437, the code page of
+// its names and of its screen: an e acute typed as the drive letter is the
+// e acute of the prompt (in the ANSI code page it would be code page 437's
+// theta).
+TEST_F(QorExe, ArgumentsInTheProgramsCodePage)
+{
+    files("", "R", 2);
+    wine::Result r = qor({"/\xC3\xA9"}, "d");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 2u) << r.out;
+    ASSERT_GE(pages[0].size(), 2u);
+    EXPECT_EQ(pages[0][1], " You have requested the backup status of drive \xC3\xA9");
+}
+
+// Drive E is mapped onto a directory that has gone, as a card reader
+// without a card or a network drive whose server is away: the root change
+// meets a device error (not ready), which the program's hook makes a
+// failed call; the drive check then tells the drive is not valid, its
+// first message without a line break before it, and asks for another.
+TEST_F(QorExe, DriveThatIsNotReady)
+{
+    files("", "R", 2);
+    wine::map_drive('E', tree.path("gone"));
+    wine::Result r = qor({"/E"}, "d");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 2u) << r.out;
+    std::vector<std::string> want = {" You have requested the backup status of drive E",
+                                     " Drive E is not valid on this system",
+                                     " Enter a valid drive letter: d"};
+    EXPECT_EQ(pages[0], want);
+    EXPECT_EQ(compare_screen(pages[1], "nodrive-list.txt"), "");
+}
+
+TEST_F(QorExe, ExitStatuses)
+{
+    // A key wait that no key can answer is no normal end.
+    wine::Result r = qor({"/Q"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "QOR: end of input while waiting for a key\r\n");
+    // Keys from a pipe that name no usable drive: the third failed drive
+    // check ends the run, where the prompts would otherwise go on for ever.
+    r = qor({"/Q"}, "qqqqqq");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err,
+              "QOR: drive Q is not valid; giving up after 3 drive checks failed in a row with "
+              "keys that come from no console\r\n");
+    // An argument too long for its buffer ends the run before anything
+    // is opened.
+    r = qor({std::string(80, 'A'), "Saturday", "7", "D"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("QOR: the catalog path is longer than 79 characters"), std::string::npos)
+        << r.out;
+    // No catalog: the advice, the list, exit status 0.
+    files("", "R", 1);
+    r = qor({"d:\\none\\*.log", "Monday", "7", "D"}, "x");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("No Current Back-Up Catalog Exists"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("D:\\\\R01.TXT"), std::string::npos) << r.out;
+}
+
+// The listed lines of a transcript: those that begin with the drive.
+std::vector<std::string> listed(const std::string& transcript, const std::string& drive)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(transcript)) {
+        if (line.rfind(drive, 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether two listed paths name the same entry, where a short name that
+// the system made for a long name may take another form on each side
+// (Wine forms its own, "A_LO~XYZ.TEX" where DOS makes "ALONGF~1.TEX"):
+// such a name stands for the same entry when both sides show a made name
+// ('~') with the same extension.
+bool same_entry(const std::string& a, const std::string& b)
+{
+    std::vector<std::string> pa, pb;
+    std::stringstream sa(a), sb(b);
+    for (std::string part; std::getline(sa, part, '\\');)
+        pa.push_back(part);
+    for (std::string part; std::getline(sb, part, '\\');)
+        pb.push_back(part);
+    if (pa.size() != pb.size())
+        return false;
+    for (size_t i = 0; i < pa.size(); i++) {
+        if (pa[i] == pb[i])
+            continue;
+        auto ext = [](const std::string& n) {
+            size_t dot = n.rfind('.');
+            return dot == std::string::npos ? std::string() : n.substr(dot);
+        };
+        if (pa[i].find('~') == std::string::npos || pb[i].find('~') == std::string::npos ||
+            ext(pa[i]) != ext(pb[i]))
+            return false;
+    }
+    return true;
+}
+
+// The same tree as drive D of QOR.EXE under Wine and of build/qor: both
+// list the same entries in the same order. The tree holds what the walk
+// and the lister must tell apart: hidden and system files and directories
+// (never found), a read-only file, long names of files and directories
+// (shown by their short names), a file without extension, a chain of 16
+// directories (the walk's depth limit) and a chain of long names that
+// passes DOS's path limit. Names are in upper case, so that Wine's order
+// (names compared without case) and the host build's (by bytes) agree.
+// Wine gives every file the archive bit and no directory the archive or
+// read-only bit, whatever user.DOSATTRIB says, so the tree has neither a
+// file whose bit is cleared nor a directory that is not entered for its
+// archive bit: those decisions are the core's, tested with the host build.
+TEST_F(QorExe, WalkAsTheHostBuildWalks)
+{
+    tree.file("d/DOCS/LETTER.TXT");
+    tree.file("d/DOCS/DEEP/ER/NOTE.TXT");
+    tree.file("d/DOCS/DEEP/PLAN.TXT");
+    tree.file("d/ROOTA.TXT");
+    tree.file("d/HIDDEN.TXT", 0x22);
+    tree.file("d/SYSTEM.TXT", 0x24);
+    tree.file("d/READONLY.TXT", 0x21);
+    chmod(tree.path("d/READONLY.TXT").c_str(), 0444);
+    tree.file("d/HIDEDIR/SECRET.TXT");
+    tree.attrib("d/HIDEDIR", 0x12);
+    tree.file("d/SYSDIR/X.TXT");
+    tree.attrib("d/SYSDIR", 0x14);
+    tree.file("d/NOEXT");
+    tree.file("d/A LONG FILE NAME.TEXT");
+    tree.file("d/LONG DIRECTORY NAME/INNER.TXT");
+    std::string chain = "d";
+    for (char c = 'A'; c <= 'P'; c++) {
+        chain += std::string("/") + c;
+        tree.file(chain + "/F.TXT");
+    }
+    std::string longs = "d/PATHLIMI";
+    for (int i = 1; i <= 8; i++) {
+        longs += "/LEVEL00" + std::to_string(i);
+        tree.file(longs + "/F.TXT");
+    }
+    tree.dir("c");
+
+    std::string before = snapshot(tree.path());
+    wine::Result exe = qor({"/D"}, "xxxx");
+    EXPECT_EQ(snapshot(tree.path()), before) << "the run changed a file or an attribute";
+    ASSERT_EQ(exe.status, 0) << exe.err;
+    wine::Result host = wine::run(
+        {"env", "QOR_DRIVES=C=" + tree.path("c") + ";D=" + tree.path("d"), QOR_HOST_PATH, "/D"},
+        tree.path("c"), "xxxx", 60);
+    ASSERT_EQ(host.status, 0) << host.err;
+
+    std::vector<std::string> exe_list = listed(exe.out, "D:\\");
+    std::vector<std::string> host_list = listed(host.out, "D:\\");
+    ASSERT_EQ(exe_list.size(), host_list.size()) << exe.out << "\n" << host.out;
+    for (size_t i = 0; i < exe_list.size(); i++)
+        EXPECT_TRUE(same_entry(exe_list[i], host_list[i])) << exe_list[i] << " / " << host_list[i];
+    EXPECT_EQ(exe_list.size(), 28u) << "14 files of the chain, 6 of the long names, 8 more";
+}
+
+// The console itself: QOR.EXE on Wine's console in a tmux pane of 80 x 25,
+// drawing through its own console buffer. The pause's page as expected,
+// the prompt highlighted; F1, an extended key, ends the pause with its
+// first code.
+TEST_F(QorExe, OnTheConsole)
+{
+    files("DOCS/", "F", 20);
+    files("", "R", 5);
+    qortest::Terminal t(wine::qor_command({"/d"}), tree.path("d"), wine::environment(), false);
+    ASSERT_TRUE(t.wait_row(24, "                          Press Any Key To Continue", 30000))
+        << t.dump();
+    EXPECT_EQ(compare_screen(t.screen(), "quick-page1.txt"), "");
+    // Bright white (attribute 0Fh) as Wine's console draws it on a terminal.
+    EXPECT_EQ(t.screen(true)[23], std::string(26, ' ') + "\x1b[97mPress Any Key To Continue")
+        << "the prompt is highlighted, the columns before it are not";
+    t.type("F1", true);
+    EXPECT_EQ(t.wait_exit(30000), 0) << t.dump();
+    EXPECT_TRUE(t.wait_text("D:\\\\R05.TXT")) << t.dump();
+}
+
+}  // namespace
