@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/dos/testing.h"
+#include "seams/dos_seams.h"
 #include "tree.h"
 
 namespace {

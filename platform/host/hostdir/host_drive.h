@@ -60,7 +60,7 @@ class HostDrive : public Drive {
     dev_t root_dev_ = 0;         // file system of the root, at the last medium check
     bool medium_ready_ = false;  // the last medium check found the root
     dev_t source_dev_ = 0;       // the file system source_ was taken from
-    AttribSource source_ = AttribSource::xattr;    // where its attribute bytes come from
+    AttribSource source_ = AttribSource::kXattr;   // where its attribute bytes come from
     std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a lookup
     std::unique_ptr<ReadAhead> read_ahead_;        // started at the first walk-like search
     bool read_ahead_tried_ = false;
