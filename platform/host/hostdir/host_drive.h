@@ -46,7 +46,7 @@ class HostDrive : public Drive {
     std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
 
   private:
-    friend struct DriveProbe;  // the tests' view (testing.h)
+    friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     std::string host_path(const DirPath& dir) const;
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, bool ahead);
     ReadAhead* read_ahead();
