@@ -125,7 +125,7 @@ TEST(Since, ArchiveBitFollowsTheStatusChangeTime)
               (std::vector<std::string>{"APP.INI 00", "NEW.INI 20"}));
     EXPECT_EQ(find_all("SUB\\*.*", 0, true), (std::vector<std::string>{"DEEP.TXT 00"}));
 
-    // Unset, the same tree is as it always shows: everything changed, dot
+    // Unset, the same tree shows the archive default: everything changed, dot
     // names hidden.
     dos::testing::reset(drive_map(tree).c_str(), tree.root().c_str());
     EXPECT_EQ(find_all("*.*", 0x16, true)[0], "BASHRC~1 22");
