@@ -1,6 +1,8 @@
-// The host program's front end: the Linux options, each of which runs on
-// the program's own rules and the host's DOS services, and the exit
-// statuses they share.
+// The host programs' front end: the options of the Linux program and of
+// QOR.EXE, each of which runs on the program's own rules and the DOS
+// services of its build, and the exit statuses they share. What differs
+// between the systems comes from frontend/host_paths.h and each build's
+// help text (help_linux.cpp, help_windows.cpp).
 #pragma once
 
 namespace frontend {
@@ -10,6 +12,15 @@ constexpr int kDeviceErrorStatus = 3;   // a device error met
 constexpr int kNoDriveStatus = 4;       // a drive that is not valid
 constexpr int kOutputFailedStatus = 5;  // standard output takes no more
 constexpr int kUnsearchedStatus = 1;    // --list: some directory could not be searched
+
+// The program's name in messages ("qor", "QOR") and the --help text: each
+// build's own.
+extern const char kProgram[];
+extern const char kHelp[];
+
+// Runs the option that argv[1] names, if it names one (it never returns
+// then); returns for any other command line, which is the program's.
+void run_option(int argc, char* argv[]);
 
 // qor --help, qor --version: text on standard output.
 [[noreturn]] void show_help(int argc, char* argv[]);

@@ -5,15 +5,13 @@
 // and no screen, no pages, no keys, no header.
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "dirtree/dirtree.h"
 #include "frontend/frontend.h"
+#include "frontend/host_paths.h"
 #include "platform/dos.h"
-#include "platform/host/dos/host.h"
-#include "platform/host/dos/quote.h"
 #include "reminder/drivecheck.h"
 #include "reminder/lister.h"
 #include "reminder/text.h"
@@ -50,11 +48,11 @@ void list_entry(dos::ffblk* searchRec)
 {
     if (!is_changed(searchRec))
         return;
-    std::string path = dos::host::outside_path(searchRec);
+    std::string path = host::outside_path(searchRec);
     if (path.empty())
         return;
     if (to_terminal)
-        path = dos::host::quote_name(path);
+        path = host::quote_name(path);
     path += nul_ended ? '\0' : '\n';
     if (fwrite(path.data(), 1, path.size(), stdout) != path.size())
         finish_output();
@@ -77,20 +75,20 @@ void list(int argc, char* argv[])
         next++;
     if (argc - next != 1 || !is_drive_letter(argv[next]))
         usage_error("--list takes [-0] and one drive letter");
-    to_terminal = !nul_ended && isatty(STDOUT_FILENO);
+    to_terminal = !nul_ended && host::output_is_terminal();
     int16_t drive = drive_of(argv[next][0]);
     char letter = static_cast<char>('A' + drive);
 
     dos::harderr(handler);
     if (!drive_selected(drive)) {
-        fprintf(stderr, "qor: --list: drive %c is not valid: QOR_DRIVES maps no drive %c\n", letter,
-                letter);
+        fprintf(stderr, "%s: --list: drive %c is not valid: %s\n", kProgram, letter,
+                host::why_no_drive(letter).c_str());
         dos::exit(kNoDriveStatus);
     }
     error_num = -1;
     if (dos::chdir("\\") != 0 || error_num >= 0) {
-        fprintf(stderr, "qor: --list: drive %c cannot be read: %s (device error %d)\n", letter,
-                device_error_words(error_num), error_num);
+        fprintf(stderr, "%s: --list: drive %c cannot be read: %s (device error %d)\n", kProgram,
+                letter, device_error_words(error_num), error_num);
         dos::exit(kDeviceErrorStatus);
     }
     // The hook notes every device error in error_num and fails the call
@@ -98,11 +96,11 @@ void list(int argc, char* argv[])
     DirTree("*.*", 0, list_entry);
     finish_output();
     if (error_num >= 0) {
-        fprintf(stderr, "qor: --list: drive %c: %s (device error %d); some files may be missing\n",
-                letter, device_error_words(error_num), error_num);
+        fprintf(stderr, "%s: --list: drive %c: %s (device error %d); some files may be missing\n",
+                kProgram, letter, device_error_words(error_num), error_num);
         dos::exit(kDeviceErrorStatus);
     }
-    dos::exit(dos::host::some_directory_unsearched() ? kUnsearchedStatus : 0);
+    dos::exit(host::tell_unsearched() ? kUnsearchedStatus : 0);
 }
 
 }  // namespace frontend

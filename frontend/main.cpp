@@ -57,17 +57,7 @@ void refuse_unfit_terminal()
 int main(int argc, char* argv[])
 {
     open_closed_standard_fds();
-    if (argc > 1) {
-        const char* option = argv[1];
-        if (strcmp(option, "--help") == 0)
-            frontend::show_help(argc, argv);
-        if (strcmp(option, "--version") == 0)
-            frontend::show_version(argc, argv);
-        if (strcmp(option, "--check") == 0)
-            frontend::check(argc, argv);
-        if (strcmp(option, "--list") == 0)
-            frontend::list(argc, argv);
-    }
+    frontend::run_option(argc, argv);
     refuse_unfit_terminal();
     qor_main(argc, argv);
 }

@@ -2,11 +2,47 @@
 // as DOS keeps them; the process's own current directory never changes.
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/dos.h"
 #include "platform/win32/harderr.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"
+
+namespace dos::win32 {
+namespace {
+
+// A walk goes down by a directory's bare name and searches the directory
+// it has entered, unless that lies past its depth limit: then it goes back
+// up at once. A directory entered by its bare name and left by ".." with
+// no search in between is therefore one that the walk did not search.
+// `entered` is the drive on which the last change entered a directory by
+// its bare name, with no search since; the result is the same for this
+// change.
+int16_t watch_walk_step(int16_t entered, const DosPath& p, const Dir& from)
+{
+    bool one_name = !p.absolute && p.parts.size() == 1;
+    if (one_name && p.parts[0] == ".." && entered == p.drive && from.dos_form) {
+        size_t levels = static_cast<size_t>(std::count(from.dos.begin(), from.dos.end(), '\\'));
+        note_unsearched(from.win, "not searched: a walk searches " + std::to_string(levels) +
+                                      " levels below the root and no deeper");
+    }
+    return one_name && p.parts[0] != "." && p.parts[0] != ".." ? p.drive : -1;
+}
+
+// Why `dir` cannot be made current: its path is longer than DOS's.
+void note_too_long(int16_t drive, const Dir& dir)
+{
+    std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+    note_unsearched(dir.win, "cannot be entered: its DOS path " + root + dir.dos +
+                                 " is longer than DOS allows (" + std::to_string(kMaxCurDir) +
+                                 " characters after " + root + ")");
+}
+
+}  // namespace
+}  // namespace dos::win32
 
 namespace dos {
 
@@ -62,19 +98,26 @@ char* getcwd(char* buf, int16_t buflen)
 int16_t chdir(const char* path)
 {
     win32::DosPath p;
+    win32::Run& r = win32::run();
+    int16_t entered = r.entered_unsearched;
+    r.entered_unsearched = -1;
     if (!path || !*path || !win32::split_dos_path(path, &p))
         return -1;
     return win32::with_device_errors<int16_t>(p.drive, win32::kAreaDirectory, -1, [&]() -> int16_t {
         win32::Dir dir;
-        if (!win32::resolve_dir(p, p.parts.size(), &dir) ||
-            (dir.dos_form && dir.dos.size() > win32::kMaxCurDir))
+        if (!win32::resolve_dir(p, p.parts.size(), &dir))
             return -1;
+        if (dir.dos_form && dir.dos.size() > win32::kMaxCurDir) {
+            win32::note_too_long(p.drive, dir);
+            return -1;
+        }
         // The directory is read as DOS reads it, the root and ".." too: a
         // drive that is not ready fails here.
         if (GetFileAttributesW(dir.win.c_str()) == INVALID_FILE_ATTRIBUTES) {
             win32::throw_device_error(GetLastError(), p.drive);
             return -1;
         }
+        r.entered_unsearched = win32::watch_walk_step(entered, p, win32::current_dir(p.drive));
         win32::set_current_dir(p.drive, dir);
         return 0;
     });

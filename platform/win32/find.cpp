@@ -134,6 +134,7 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
         p.trailing_separator ||
         !win32::parse_name11(p.parts.back().data(), p.parts.back().size(), true, pattern))
         return -1;
+    win32::run().entered_unsearched = -1;  // a directory entered is searched (drives.cpp)
     return win32::with_device_errors<int16_t>(p.drive, win32::kAreaDirectory, -1, [&]() -> int16_t {
         win32::Dir dir;
         if (!win32::resolve_dir(p, p.parts.size() - 1, &dir))
@@ -141,7 +142,10 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
         WIN32_FIND_DATAW entry;
         HANDLE h = FindFirstFileW(win32::join(dir.win, L"*").c_str(), &entry);
         if (h == INVALID_HANDLE_VALUE) {
-            win32::throw_device_error(GetLastError(), p.drive);
+            DWORD error = GetLastError();
+            win32::throw_device_error(error, p.drive);
+            if (error == ERROR_ACCESS_DENIED)
+                win32::note_unsearched(dir.win, "cannot be searched: access denied");
             return -1;  // an empty root: nothing to find
         }
         int slot = win32::take_slot();

@@ -109,6 +109,27 @@ bool resolve_dir(const DosPath& path, size_t count, Dir* out)
     return true;
 }
 
+std::wstring long_path(const std::wstring& path)
+{
+    if (path.size() < 3 || path[1] != L':' || path[2] != L'\\')
+        return {};
+    std::wstring out = path.substr(0, 3);
+    size_t start = 3;
+    while (start < path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        WIN32_FIND_DATAW entry;
+        HANDLE h = FindFirstFileW(join(out, path.substr(start, end - start)).c_str(), &entry);
+        if (h == INVALID_HANDLE_VALUE)
+            return {};
+        FindClose(h);
+        out = join(out, entry.cFileName);
+        start = end + 1;
+    }
+    return out;
+}
+
 void throw_device_error(uint32_t win32_error, int16_t drive)
 {
     int16_t code = device_error_code(win32_error);

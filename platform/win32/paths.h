@@ -28,6 +28,11 @@ bool split_dos_path(const char* path, DosPath* out);
 // not, or ".." would climb above the root. Throws DeviceError.
 bool resolve_dir(const DosPath& path, size_t count, Dir* out);
 
+// The long form of a system path "X:\A\B": each level below the root by
+// the name its entry has (FindFirstFileW's cFileName), so a short name
+// becomes its long one. Empty when a level cannot be found.
+std::wstring long_path(const std::wstring& path);
+
 // After a system call on drive failed with win32_error: throws DeviceError
 // when the failure is a device error, or when a name was not found because
 // the drive's root cannot be reached (a drive not ready); returns for an

@@ -2,6 +2,7 @@
 #include "platform/win32/run.h"
 
 #include "platform/win32/dos_name.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/system.h"
 #include "platform/win32/text.h"
 
@@ -51,6 +52,20 @@ Run& run()
 {
     static Run& r = start();
     return r;
+}
+
+// Each directory and reason once: the walk's two searches of a directory
+// meet the same failure.
+void note_unsearched(const std::wstring& dir, const std::string& why)
+{
+    Unsearched noted{long_path(dir), why};
+    if (noted.where.empty())
+        noted.where = dir;
+    for (const Unsearched& u : run().unsearched) {
+        if (u.where == noted.where && u.why == noted.why)
+            return;
+    }
+    run().unsearched.push_back(noted);
 }
 
 bool drive_exists(int16_t drive)

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 
@@ -22,11 +23,21 @@ struct Dir {
     std::wstring win;      // the system's path: "C:\WORK\SUB", "C:\"
 };
 
+// A directory that could not be searched or entered, and why.
+struct Unsearched {
+    std::wstring where;  // its system path, long names
+    std::string why;
+};
+
 struct Run {
     int16_t current = 2;             // the current drive, 0 = A
     bool known[kDriveLetters] = {};  // the drive's directory has been read
     Dir dirs[kDriveLetters];
     HardErrorHandler hook = nullptr;
+    // The drive on which the last chdir entered a directory by its bare
+    // name, with no search since; -1 for none (drives.cpp).
+    int16_t entered_unsearched = -1;
+    std::vector<Unsearched> unsearched;  // in the order noted
 };
 
 // The run; its first use turns the system's critical-error boxes off and
@@ -40,6 +51,10 @@ bool drive_exists(int16_t drive);
 Dir root_of(int16_t drive);
 const Dir& current_dir(int16_t drive);
 void set_current_dir(int16_t drive, const Dir& dir);
+
+// Notes a directory whose files, and those below it, are missing from
+// every list: `dir` is the system's path of it.
+void note_unsearched(const std::wstring& dir, const std::string& why);
 
 // A directory of the system (an absolute path on the drive) in DOS's view:
 // each name as its short name, when every one has one and the whole fits

@@ -30,6 +30,31 @@ bool from_system(const wchar_t* text, std::string* bytes)
     return true;
 }
 
+std::string to_utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n <= 0 || WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      out.data(), n, nullptr, nullptr) != n)
+        return {};
+    return out;
+}
+
+std::wstring from_utf8(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(n > 0 ? static_cast<size_t>(n) : 0, L'\0');
+    if (n <= 0 || MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      out.data(), n) != n)
+        return {};
+    return out;
+}
+
 bool dos_name_of_entry(const WIN32_FIND_DATAW& entry, char out[13])
 {
     std::string name;

@@ -8,7 +8,8 @@
 
 #include "platform/console.h"
 #include "platform/host/console/cp437.h"
-#include "platform/host/console/testing.h"
+#include "platform/host/console/session.h"
+#include "seams/console_seams.h"
 
 namespace ct = console::testing;
 
@@ -253,6 +254,18 @@ TEST(ConsoleModel, GetcheEchoesThroughTheOutputRules)
     EXPECT_EQ(ct::row_trimmed(3), "\xdb   ab");
     EXPECT_EQ(ct::bells(), 1);
     EXPECT_THROW(console::getche(), ct::KeysExhausted);
+}
+
+// A detached console whose key source has no more keys ends the run as
+// the end of input does: the message, status 1.
+TEST(ConsoleModel, DetachedConsoleWithoutKeysEndsAsAtTheEndOfInput)
+{
+    EXPECT_EXIT(
+        {
+            console::host::start_detached(80, 25, [] { return -1; });
+            console::getch();
+        },
+        ::testing::ExitedWithCode(1), "end of input while waiting for a key");
 }
 
 TEST(ConsoleModel, ResetStartsAFreshModel)

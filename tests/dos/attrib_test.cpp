@@ -2,8 +2,8 @@
 // defaults where a file has none.
 #include <gtest/gtest.h>
 
-#include "platform/host/dos/testing.h"
 #include "platform/host/hostdir/dos_attr.h"
+#include "seams/dos_seams.h"
 #include "tree.h"
 
 namespace {

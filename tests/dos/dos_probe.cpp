@@ -1,6 +1,7 @@
 // A tiny program over the DOS services, run by the tests as a child
 // process where a run's real end matters: exit statuses, the lazy start
-// from QOR_DRIVES, an abort, the QOR_TEST_STATE hook, the system clock.
+// from QOR_DRIVES, an abort, the system clock; its ends write the state
+// report (seams/state_report.h).
 // Each argument is one step:
 //   start        harderr with no hook (the program's first call), print "started"
 //   abort-hook   install a hook that answers abort
@@ -15,6 +16,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/dos/host.h"
+#include "seams/state_report.h"
 
 static int16_t answer_abort(int16_t, int16_t, int16_t, int16_t)
 {
@@ -30,6 +32,7 @@ static void say_shutdown()
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IONBF, 0);
+    qortest::report_state_at_end();
     for (int i = 1; i < argc; i++) {
         const char* step = argv[i];
         if (strcmp(step, "start") == 0) {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/host/dos/testing.h"
+#include "seams/dos_seams.h"
 #include "tree.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/host/dos/testing.h"
 #include "platform/host/hostdir/short_name.h"
 #include "platform/host/rules/fcb_name.h"
+#include "seams/dos_seams.h"
 #include "tree.h"
 
 namespace {

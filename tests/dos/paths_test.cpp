@@ -3,7 +3,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "platform/host/dos/testing.h"
+#include "seams/dos_seams.h"
 #include "tree.h"
 
 namespace {

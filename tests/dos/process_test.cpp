@@ -1,6 +1,6 @@
 // The ends of a run as a child process sees them: the lazy start from
-// QOR_DRIVES, exit statuses, an abort, the QOR_TEST_STATE hook, and the
-// system clock as faketime sets it.
+// QOR_DRIVES, exit statuses, an abort, the state that the run-end handler
+// is given to report, and the system clock as faketime sets it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host/dos/testing.h"
+#include "seams/dos_seams.h"
 #include "tree.h"
 
 namespace {

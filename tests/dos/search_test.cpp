@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "platform/host/dos/run.h"
-#include "platform/host/dos/testing.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/hostdir/testing.h"
+#include "seams/dos_seams.h"
+#include "seams/host_drive_seams.h"
 #include "tree.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos/testing.h"
+#include "platform/host/dos/quote.h"
+#include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"
 #include "tree.h"
@@ -124,7 +125,7 @@ TEST(Since, ArchiveBitFollowsTheStatusChangeTime)
               (std::vector<std::string>{"APP.INI 00", "NEW.INI 20"}));
     EXPECT_EQ(find_all("SUB\\*.*", 0, true), (std::vector<std::string>{"DEEP.TXT 00"}));
 
-    // Unset, the same tree is as it always shows: everything changed, dot
+    // Unset, the same tree shows the archive default: everything changed, dot
     // names hidden.
     dos::testing::reset(drive_map(tree).c_str(), tree.root().c_str());
     EXPECT_EQ(find_all("*.*", 0x16, true)[0], "BASHRC~1 22");
@@ -163,22 +164,27 @@ TEST(Since, BadValueEndsTheRunWithStatusTwo)
         std::string since;
         std::string message;
     };
+    // Paths are quoted as ls quotes names (quote_test.cpp has the forms).
+    auto quoted = [](const std::string& path) { return dos::host::quote_name(path); };
     const BadSince cases[] = {
         {"Relative path", "backup/catalog.log",
-         "qor: QOR_SINCE: \"backup/catalog.log\" is a relative path; give an absolute one\n"},
+         "qor: QOR_SINCE: backup/catalog.log is a relative path; give an absolute one\n"},
+        {"A space is quoted", "my backup/catalog.log",
+         "qor: QOR_SINCE: 'my backup/catalog.log' is a relative path; give an absolute one\n"},
         {"Control bytes are shown escaped", "x\x1b[2J",
-         "qor: QOR_SINCE: \"x\\x1B[2J\" is a relative path; give an absolute one\n"},
+         "qor: QOR_SINCE: 'x'$'\\033''[2J' is a relative path; give an absolute one\n"},
         {"Directory", tree.path("backup"),
-         "qor: QOR_SINCE: \"" + tree.path("backup") +
-             "\" is a directory; name the file that a backup touches\n"},
+         "qor: QOR_SINCE: " + quoted(tree.path("backup")) +
+             " is a directory; name the file that a backup touches\n"},
         {"A stamp behind a file", tree.path("file/stamp"),
-         "qor: QOR_SINCE: \"" + tree.path("file/stamp") + "\" cannot be read: Not a directory\n"},
+         "qor: QOR_SINCE: " + quoted(tree.path("file/stamp")) +
+             " cannot be read: Not a directory\n"},
         {"A loop of links", tree.path("loop"),
-         "qor: QOR_SINCE: \"" + tree.path("loop") +
-             "\" cannot be read: Too many levels of symbolic links\n"},
+         "qor: QOR_SINCE: " + quoted(tree.path("loop")) +
+             " cannot be read: Too many levels of symbolic links\n"},
         {"Directory with a trailing slash", tree.path("backup") + "/",
-         "qor: QOR_SINCE: \"" + tree.path("backup") +
-             "/\" is a directory; name the file that a backup touches\n"},
+         "qor: QOR_SINCE: " + quoted(tree.path("backup") + "/") +
+             " is a directory; name the file that a backup touches\n"},
     };
     for (const BadSince& c : cases) {
         testing::internal::CaptureStderr();

@@ -1,6 +1,7 @@
-// Whole runs of build/qor on a real terminal (tmux, 80 x 25), with drives
+// Whole runs of the program on a real terminal (tmux, 80 x 25), with drives
 // mapped to real directory trees, the date fixed by faketime, keys typed
-// into the pane and the pane read back.
+// into the pane and the pane read back, and where each run ended: the
+// program runs with the end-of-run state report linked in.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,12 +28,13 @@ class EndToEnd : public ::testing::Test {
         tree.dir("d");
     }
 
-    // Runs qor with args on 24 August 1993 (a Tuesday), from cwd.
+    // Runs the program with args on 24 August 1993 (a Tuesday), from cwd,
+    // reporting where it ended.
     std::unique_ptr<Terminal> run(const std::vector<std::string>& args,
                                   const std::string& cwd = "c/WORK",
                                   const std::string& today = "1993-08-24 10:00:00")
     {
-        std::vector<std::string> argv = {"faketime", today, qortest::qor_binary()};
+        std::vector<std::string> argv = {"faketime", today, QOR_STATE_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         return std::make_unique<Terminal>(
             argv, tree.path(cwd),
@@ -42,7 +44,8 @@ class EndToEnd : public ::testing::Test {
                 // The date is faked, the files' own times are not.
                 {"NO_FAKE_STAT", "1"},
                 // faketime is preloaded; the sanitizer build must allow it.
-                {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}});
+                {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}},
+            /*report_state=*/true);
     }
 
     void catalog(const std::string& rel, int y, int m, int d)

@@ -3,6 +3,7 @@
 // and every file-changing system call of a whole run watched by strace.
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -98,7 +99,7 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
     env["TERM"] = "xterm";
     qortest::Terminal t({"strace", "-f", "-qq", "-o", trace, "-e", kChanging, qortest::qor_binary(),
                          "c:\\pcbackup\\pcbackup.log", "Saturday", "7", "C"},
-                        tree.path("c/WORK"), env, /*report_state=*/false);
+                        tree.path("c/WORK"), env, /*report_state=*/true);
     for (int page = 0; page < 3; ++page) {
         ASSERT_TRUE(t.wait_text("Press Any Key To Continue", 20000)) << t.dump();
         t.type("x");
@@ -136,6 +137,24 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
         }
     }
     EXPECT_GT(opens, 0) << "strace saw the run";
+    // QOR_TEST_STATE was set: only the tests' build of the program reports.
+    EXPECT_EQ(access(t.scratch("state").c_str(), F_OK), -1) << "the program wrote a state report";
+}
+
+// The seams that tests use to end runs, fix the date, script keys and
+// report where a run ended live in a library that only tests link: the
+// program holds none of them, so nothing can make it take their part.
+TEST(NeverWrites, TheProgramHoldsNoTestSeam)
+{
+    auto r = qortest::run_process({"nm", "-C", qortest::qor_binary()}, "/", {}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(r.out.size(), 0u);
+    for (const char* name : {"testing::", "qortest::"})
+        EXPECT_EQ(r.out.find(name), std::string::npos) << name;
+    EXPECT_EQ(qortest::read_file(qortest::qor_binary()).find("QOR_TEST_STATE"), std::string::npos);
+    // The tests' own build of the program has the report, as it should.
+    r = qortest::run_process({"nm", "-C", QOR_STATE_BINARY}, "/", {}, "");
+    EXPECT_NE(r.out.find("qortest::report_state_at_end"), std::string::npos);
 }
 
 }  // namespace

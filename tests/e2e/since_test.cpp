@@ -208,7 +208,7 @@ TEST(SinceRun, BadValueEndsTheRunBeforeAnything)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "qor: QOR_SINCE: \"backup/catalog.log\" is a relative path; give an absolute one\n");
+              "qor: QOR_SINCE: backup/catalog.log is a relative path; give an absolute one\n");
     r = qortest::run_process({qortest::qor_binary(), "/c"}, tree.path("c"),
                              env_for(tree.path("c"), tree.path("c")), "");
     EXPECT_EQ(r.status, 2);

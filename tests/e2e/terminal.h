@@ -13,11 +13,13 @@ namespace qortest {
 class Terminal {
   public:
     // Starts argv in the pane, in host directory cwd, with env added to the
-    // environment. With report_state the program's end reports its drives'
-    // current directories to a file of the test's (see state()).
+    // environment. With report_state, QOR_TEST_STATE names a file of the
+    // test's, where the end of a run of the tests' build of the program
+    // (QOR_STATE_BINARY, seams/state_report.h) reports its drives'
+    // current directories (see state()); build/qor ignores it.
     Terminal(const std::vector<std::string>& argv, const std::string& cwd,
-             const std::map<std::string, std::string>& env, bool report_state = true, int cols = 80,
-             int rows = 25);
+             const std::map<std::string, std::string>& env, bool report_state = false,
+             int cols = 80, int rows = 25);
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -40,7 +42,8 @@ class Terminal {
     // does not end in time.
     int wait_exit(int timeout_ms = 10000);
 
-    // Contents of the file that the program's end wrote its drive state to.
+    // The first line of the state report: the current drive and its
+    // directory at the end of the run.
     std::string state();
 
     // The screen as text, for failure messages.

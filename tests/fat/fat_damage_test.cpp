@@ -40,7 +40,7 @@ void copy_in(const TempDir& tmp, const std::string& image, const std::string& do
 const uint8_t* all_names()
 {
     static uint8_t t[fat::kNameBytes];
-    static bool made = fat::make_template("*.*", t);
+    static bool made = name11("*.*", t);
     return made ? t : nullptr;
 }
 
@@ -49,7 +49,7 @@ uint32_t root_entry_cluster(fat::Volume& vol, const char* name)
 {
     uint8_t t[fat::kNameBytes];
     fat::Entry e;
-    EXPECT_TRUE(fat::make_template(name, t));
+    EXPECT_TRUE(name11(name, t));
     EXPECT_TRUE(vol.lookup(vol.root(), t, &e).is_ok()) << name;
     return e.cluster;
 }
@@ -59,11 +59,11 @@ uint64_t fat_entry_offset(const fat::Geometry& g, uint32_t cluster)
 {
     uint64_t fat = uint64_t{g.reserved_sectors} * g.bytes_per_sector;
     switch (g.type) {
-    case fat::FatType::fat12:
+    case fat::FatType::kFat12:
         return fat + cluster + cluster / 2;
-    case fat::FatType::fat16:
+    case fat::FatType::kFat16:
         return fat + cluster * 2;
-    case fat::FatType::fat32:
+    case fat::FatType::kFat32:
         break;
     }
     return fat + cluster * 4;
@@ -74,11 +74,11 @@ uint32_t get_fat_entry(const std::string& file, const fat::Geometry& g, uint32_t
     std::vector<uint8_t> b = read_bytes(file, fat_entry_offset(g, cluster), 4);
     uint32_t v = b[0] | b[1] << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
     switch (g.type) {
-    case fat::FatType::fat12:
+    case fat::FatType::kFat12:
         return (cluster & 1) ? (v >> 4) & 0xFFF : v & 0xFFF;
-    case fat::FatType::fat16:
+    case fat::FatType::kFat16:
         return v & 0xFFFF;
-    case fat::FatType::fat32:
+    case fat::FatType::kFat32:
         break;
     }
     return v & 0x0FFFFFFF;
@@ -90,7 +90,7 @@ void set_fat_entry(const std::string& file, const fat::Geometry& g, uint32_t clu
     uint64_t at = fat_entry_offset(g, cluster);
     std::vector<uint8_t> b = read_bytes(file, at, 4);
     switch (g.type) {
-    case fat::FatType::fat12:
+    case fat::FatType::kFat12:
         if (cluster & 1) {
             b[0] = static_cast<uint8_t>((b[0] & 0x0F) | (value << 4 & 0xF0));
             b[1] = static_cast<uint8_t>(value >> 4);
@@ -100,10 +100,10 @@ void set_fat_entry(const std::string& file, const fat::Geometry& g, uint32_t clu
         }
         b.resize(2);
         break;
-    case fat::FatType::fat16:
+    case fat::FatType::kFat16:
         b = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
         break;
-    case fat::FatType::fat32:
+    case fat::FatType::kFat32:
         for (int i = 0; i < 4; i++)
             b[i] = static_cast<uint8_t>(value >> (8 * i));
         break;
@@ -172,7 +172,7 @@ TEST(FatDamage, TruncatedImageFailsPastItsEnd)
     fat::Status st = cut_vol.find_first(sub, all_names(), 0x16, &s, &e);
     ASSERT_TRUE(st.is_device_error());
     EXPECT_EQ(st.code(), fat::kErrSectorNotFound);
-    EXPECT_EQ(st.area(), fat::Area::data);
+    EXPECT_EQ(st.area(), fat::Area::kData);
 }
 
 struct ChainRow {
@@ -219,7 +219,7 @@ TEST_P(FatChain, DamagedDirectoryChainFailsTheSearch)
     ASSERT_TRUE(damaged.open(img.c_str(), 0).is_ok());
     fat::Search s;
     fat::Entry e;
-    EXPECT_EQ(damaged.find_first(first, all_names(), 0x16, &s, &e).kind(), Kind::damaged);
+    EXPECT_EQ(damaged.find_first(first, all_names(), 0x16, &s, &e).kind(), Kind::kDamaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FatChain,
@@ -253,12 +253,12 @@ TEST(FatDamage, EntryWithClusterOutOfRangeIsNoDirectory)
         uint8_t t[fat::kNameBytes];
         fat::Entry e;
         uint32_t dir = 0;
-        ASSERT_TRUE(fat::make_template(name, t));
+        ASSERT_TRUE(name11(name, t));
         ASSERT_TRUE(vol.lookup(vol.root(), t, &e).is_ok());
-        EXPECT_EQ(vol.directory_of(e, &dir).kind(), Kind::damaged) << name;
+        EXPECT_EQ(vol.directory_of(e, &dir).kind(), Kind::kDamaged) << name;
         fat::Search s;
         fat::Entry found;
-        EXPECT_EQ(vol.find_first(e.cluster, all_names(), 0x16, &s, &found).kind(), Kind::damaged)
+        EXPECT_EQ(vol.find_first(e.cluster, all_names(), 0x16, &s, &found).kind(), Kind::kDamaged)
             << name;
     }
 }
@@ -286,7 +286,7 @@ TEST_P(FatBootSector, InvalidBootSectorIsUnknownMedia)
     fat::Status s = vol.open(img.c_str(), 0);
     ASSERT_TRUE(s.is_device_error());
     EXPECT_EQ(s.code(), fat::kErrUnknownMedia);
-    EXPECT_EQ(s.area(), fat::Area::dos);
+    EXPECT_EQ(s.area(), fat::Area::kDos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FatBootSector,
@@ -352,11 +352,11 @@ TEST_P(FatPartition, FindsTheVolumeOrReportsUnknownMedia)
     fat::Status s = vol.open(img.c_str(), GetParam().partition);
     if (GetParam().mounts) {
         ASSERT_TRUE(s.is_ok());
-        EXPECT_EQ(vol.geometry().type, fat::FatType::fat12);
+        EXPECT_EQ(vol.geometry().type, fat::FatType::kFat12);
         fat::Search search;
         fat::Entry e;
         EXPECT_EQ(vol.find_first(vol.root(), all_names(), 0x16, &search, &e).kind(),
-                  Kind::not_found);  // empty, but readable
+                  Kind::kNotFound);  // empty, but readable
     } else {
         ASSERT_TRUE(s.is_device_error());
         EXPECT_EQ(s.code(), fat::kErrUnknownMedia);

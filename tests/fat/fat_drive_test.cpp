@@ -10,7 +10,7 @@
 
 #include "image_fixture.h"
 #include "platform/dos.h"
-#include "platform/host/dos/testing.h"
+#include "seams/dos_seams.h"
 
 using namespace fat_test;
 

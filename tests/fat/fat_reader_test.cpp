@@ -22,7 +22,7 @@ constexpr uint8_t kAllKinds = fat::kAttrHidden | fat::kAttrSystem | fat::kAttrDi
 void list_tree(fat::Volume& vol, uint32_t dir, const std::string& path, Listing* out)
 {
     uint8_t all[fat::kNameBytes];
-    ASSERT_TRUE(fat::make_template("*.*", all));
+    ASSERT_TRUE(name11("*.*", all));
     fat::Search s;
     fat::Entry e;
     std::vector<Listed>& here = (*out)[path];
@@ -64,12 +64,12 @@ TEST_P(FatTree, ListsWhatMtoolsLists)
 
     expect_attributes_as_mattrib(ours, img.mtools);
 
-    if (GetParam().type == fat::FatType::fat12 && !GetParam().partitioned) {
+    if (GetParam().type == fat::FatType::kFat12 && !GetParam().partitioned) {
         // Entry 341 of a FAT12 FAT spans bytes 511 and 512: the big
         // directory's chain starts there, so listing it read across.
         uint8_t name[fat::kNameBytes];
         fat::Entry e;
-        ASSERT_TRUE(fat::make_template("MANY", name));
+        ASSERT_TRUE(name11("MANY", name));
         ASSERT_TRUE(vol.lookup(vol.root(), name, &e).is_ok());
         EXPECT_EQ(e.cluster, 341u);
     }
@@ -89,10 +89,10 @@ TEST_P(FatTree, EntryCarriesWriteDateAndTime)
     fat::Entry dir;
     fat::Entry e;
     uint32_t cluster = 0;
-    ASSERT_TRUE(fat::make_template("pcbackup", name));
+    ASSERT_TRUE(name11("pcbackup", name));
     ASSERT_TRUE(vol.lookup(vol.root(), name, &dir).is_ok());
     ASSERT_TRUE(vol.directory_of(dir, &cluster).is_ok());
-    ASSERT_TRUE(fat::make_template("*.LOG", name));
+    ASSERT_TRUE(name11("*.LOG", name));
     fat::Search s;
     ASSERT_TRUE(vol.find_first(cluster, name, 0, &s, &e).is_ok());
     EXPECT_STREQ(e.name, "PCBACKUP.LOG");
@@ -120,7 +120,7 @@ class FatTemplate : public ::testing::TestWithParam<TemplateRow> {};
 TEST_P(FatTemplate, PadsAndExpandsAsDos)
 {
     uint8_t t[fat::kNameBytes];
-    ASSERT_TRUE(fat::make_template(GetParam().pattern, t));
+    ASSERT_TRUE(name11(GetParam().pattern, t));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(t), fat::kNameBytes), GetParam().expected);
 }
 
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, FatTemplate,
 TEST(FatTemplate, QuestionMarkMatchesPadding)
 {
     uint8_t t[fat::kNameBytes];
-    ASSERT_TRUE(fat::make_template("F?LE?.??", t));
-    EXPECT_TRUE(fat::template_matches(t, reinterpret_cast<const uint8_t*>("FILE       ")));
-    EXPECT_TRUE(fat::template_matches(t, reinterpret_cast<const uint8_t*>("FOLE1   TX ")));
-    EXPECT_FALSE(fat::template_matches(t, reinterpret_cast<const uint8_t*>("FILES   TXT")));
-    EXPECT_FALSE(fat::make_template("", t));
+    ASSERT_TRUE(name11("F?LE?.??", t));
+    EXPECT_TRUE(dos::host::name11_matches(reinterpret_cast<const char*>(t), "FILE       "));
+    EXPECT_TRUE(dos::host::name11_matches(reinterpret_cast<const char*>(t), "FOLE1   TX "));
+    EXPECT_FALSE(dos::host::name11_matches(reinterpret_cast<const char*>(t), "FILES   TXT"));
+    EXPECT_FALSE(name11("", t));
 }
 
 struct AttrRow {
@@ -164,7 +164,8 @@ class FatAttr : public ::testing::TestWithParam<AttrRow> {};
 
 TEST_P(FatAttr, FollowsDosSearchRule)
 {
-    EXPECT_EQ(fat::attr_matches(GetParam().search, GetParam().found), GetParam().matches);
+    EXPECT_EQ(dos::host::search_attr_matches(GetParam().search, GetParam().found),
+              GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FatAttr,
@@ -201,19 +202,19 @@ TEST(FatVolume, LabelOnlyWhenAsked)
     fat::Volume vol;
     ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
     uint8_t all[fat::kNameBytes];
-    ASSERT_TRUE(fat::make_template("*.*", all));
+    ASSERT_TRUE(name11("*.*", all));
     fat::Search s;
     fat::Entry e;
     ASSERT_TRUE(vol.find_first(vol.root(), all, fat::kAttrVolume, &s, &e).is_ok());
     EXPECT_STREQ(e.name, "QORDISK");
     EXPECT_EQ(e.attr & fat::kAttrVolume, fat::kAttrVolume);
-    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::kNotFound);
 
     ASSERT_TRUE(vol.find_first(vol.root(), all, kAllKinds, &s, &e).is_ok());
     EXPECT_STREQ(e.name, "A.TXT");
-    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::kNotFound);
     // The end stays the end.
-    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::not_found);
+    EXPECT_EQ(vol.find_next(&s, &e).kind(), fat::Status::Kind::kNotFound);
 }
 
 // A name whose first byte really is E5h is stored with 05h instead; DOS
@@ -233,9 +234,9 @@ TEST(FatVolume, LeadByte05StandsForE5)
     ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
     uint8_t t[fat::kNameBytes];
     ASSERT_TRUE(
-        fat::make_template("\xE5"
-                           "ANJI.TXT",
-                           t));
+        name11("\xE5"
+               "ANJI.TXT",
+               t));
     fat::Search s;
     fat::Entry e;
     ASSERT_TRUE(vol.find_first(vol.root(), t, 0, &s, &e).is_ok());
@@ -261,12 +262,12 @@ TEST(FatVolume, SearchesInterleaveThroughTheirPackedState)
     fat::Volume vol;
     ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
     uint8_t all[fat::kNameBytes];
-    ASSERT_TRUE(fat::make_template("*", all));
+    ASSERT_TRUE(name11("*", all));
     uint32_t dirs[2];
     for (int d = 0; d < 2; d++) {
         uint8_t t[fat::kNameBytes];
         fat::Entry e;
-        ASSERT_TRUE(fat::make_template(d == 0 ? "D1" : "D2", t));
+        ASSERT_TRUE(name11(d == 0 ? "D1" : "D2", t));
         ASSERT_TRUE(vol.lookup(vol.root(), t, &e).is_ok());
         ASSERT_TRUE(vol.directory_of(e, &dirs[d]).is_ok());
     }

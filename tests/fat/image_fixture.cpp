@@ -316,11 +316,11 @@ Image make_image(const TempDir& tmp, const TypeRow& row)
 }
 
 const std::vector<TypeRow> kTypeRows = {
-    {"Fat12Floppy", "-F 12 -s 1", "1440", false, 0, fat::FatType::fat12},
-    {"Fat16", "-F 16 -s 1", "8192", false, 0, fat::FatType::fat16},
-    {"Fat32", "-F 32 -s 1", "34000", false, 0, fat::FatType::fat32},
-    {"PartitionedFirstFatPartition", "", "", true, 0, fat::FatType::fat16},
-    {"PartitionedChosenPartition3", "", "", true, 3, fat::FatType::fat12},
+    {"Fat12Floppy", "-F 12 -s 1", "1440", false, 0, fat::FatType::kFat12},
+    {"Fat16", "-F 16 -s 1", "8192", false, 0, fat::FatType::kFat16},
+    {"Fat32", "-F 32 -s 1", "34000", false, 0, fat::FatType::kFat32},
+    {"PartitionedFirstFatPartition", "", "", true, 0, fat::FatType::kFat16},
+    {"PartitionedChosenPartition3", "", "", true, 3, fat::FatType::kFat12},
 };
 
 void expect_attributes_as_mattrib(const Listing& listing, const std::string& mtools_image)

@@ -11,12 +11,20 @@
 #include <vector>
 
 #include "platform/host/fat/bpb.h"
+#include "platform/host/rules/fcb_name.h"
 #include "support/scratch.h"
 
 namespace fat_test {
 
 // Scratch directories and shell quoting, as every area's tests have them.
 using qortest::sh_quote;
+
+// The 11-byte template of a typed name, as the program makes it (wildcards
+// allowed), in the reader's byte form.
+inline bool name11(const char* name, uint8_t out[11])
+{
+    return dos::host::parse_name11(name, true, reinterpret_cast<char*>(out));
+}
 using qortest::TempDir;
 
 // Runs a shell command with MTOOLS_SKIP_CHECK=1 and TZ=UTC; returns its

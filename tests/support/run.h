@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/console/testing.h"
-#include "platform/host/dos/testing.h"
+#include "seams/console_seams.h"
+#include "seams/dos_seams.h"
 
 namespace qortest {
 

@@ -5,6 +5,7 @@
 // a pipe and show their screens as the transcript; one runs on Wine's
 // console in a tmux pane.
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -384,6 +385,155 @@ TEST_F(QorExe, WalkAsTheHostBuildWalks)
     for (size_t i = 0; i < exe_list.size(); i++)
         EXPECT_TRUE(same_entry(exe_list[i], host_list[i])) << exe_list[i] << " / " << host_list[i];
     EXPECT_EQ(exe_list.size(), 28u) << "14 files of the chain, 6 of the long names, 8 more";
+}
+
+// Whether a path of the screens' list ("D:\\MYDOCU~1\\NOTES.TXT", the
+// root's backslash doubled as the screens show it) names the entry of a
+// long path of --list: each level the same name, or a short name that the
+// system made for the long one.
+bool short_form_of(const std::string& shown, const std::string& long_path)
+{
+    auto levels = [](const std::string& path) {
+        std::vector<std::string> parts;
+        std::stringstream in(path);
+        for (std::string part; std::getline(in, part, '\\');) {
+            if (!part.empty())
+                parts.push_back(part);
+        }
+        return parts;
+    };
+    std::vector<std::string> s = levels(shown), l = levels(long_path);
+    if (s.size() != l.size())
+        return false;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (strcasecmp(s[i].c_str(), l[i].c_str()) != 0 && s[i].find('~') == std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(QorExe, HelpAndVersion)
+{
+    wine::Result r = qor({"--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Usage: QOR <catalog name> <day> <#> <drive>", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("QOR_DRIVES and QOR_SINCE do not apply on Windows"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+    r = qor({"--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "QOR 2.6\n");
+    r = qor({"--version", "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "QOR: --version takes no arguments (see QOR --help)\r\n");
+}
+
+// The check alone at each outcome, on Tuesday 24 August 1993, with its
+// line and its exit status; the catalog is on drive E.
+TEST_F(QorExe, CheckOutcomes)
+{
+    tree.file("e/CAT/OLD.LOG");
+    tree.date("e/CAT/OLD.LOG", 1993, 8, 15);
+    tree.file("e/CAT/NEW.LOG");
+    tree.date("e/CAT/NEW.LOG", 1993, 8, 20);
+    wine::map_drive('E', tree.path("e"));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"e:\\cat\\old.log", "Saturday", "7"},
+         10,
+         "backup overdue: last backup 1993-08-15, today 1993-08-24 (9 days, 7 permitted)\n"},
+        {{"e:\\cat\\new.log", "Tuesday", "30"},
+         11,
+         "scheduled backup day: last backup 1993-08-20, today 1993-08-24 (4 days, 30 "
+         "permitted)\n"},
+        {{"e:\\cat\\new.log", "Friday", "30"},
+         0,
+         "backup up to date: last backup 1993-08-20, today 1993-08-24 (4 days, 30 permitted)\n"},
+        {{"e:\\none\\*.log", "Friday", "7"},
+         12,
+         "no backup catalog: nothing readable matches e:\\none\\*.log; today 1993-08-24\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--check"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        wine::Result r = qor(args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// --list on a tree with long names: each changed file by its long Windows
+// path, the same files in the same order as the screens list them by their
+// short names; NUL-ended with -0. A directory past DOS's path limit is
+// walked by neither, and --list says so (exit status 1).
+TEST_F(QorExe, ListByLongPaths)
+{
+    tree.file("d/My Documents/Letter to Anna.txt");
+    tree.file("d/My Documents/NOTES.TXT");
+    tree.file("d/My Documents/Old Letters/From Anna, 1992.txt");
+    tree.file("d/ROOTA.TXT");
+    tree.file("d/HIDDEN.TXT", 0x22);
+    tree.file("d/A Long File Name.text");
+    std::string longs = "d/PATHLIMI";
+    for (int i = 1; i <= 8; i++) {
+        longs += "/LEVEL00" + std::to_string(i);
+        if (i == 6 || i == 8)
+            tree.file(longs + "/F.TXT");  // the one at 8 is past the limit
+    }
+
+    wine::Result r = qor({"--list", "D"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::vector<std::string> got = lines_of(r.out);
+    std::vector<std::string> want = {
+        "D:\\My Documents\\Old Letters\\From Anna, 1992.txt",
+        "D:\\My Documents\\Letter to Anna.txt",
+        "D:\\My Documents\\NOTES.TXT",
+        "D:\\PATHLIMI\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\F.TXT",
+        "D:\\A Long File Name.text",
+        "D:\\ROOTA.TXT",
+    };
+    // The order within a directory is Wine's: compared as sets of lines,
+    // then line for line against the screens' list below.
+    std::vector<std::string> sorted_got = got, sorted_want = want;
+    std::sort(sorted_got.begin(), sorted_got.end());
+    std::sort(sorted_want.begin(), sorted_want.end());
+    EXPECT_EQ(sorted_got, sorted_want) << r.out;
+    EXPECT_NE(r.err.find("QOR: D:\\PATHLIMI\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\"
+                         "LEVEL006\\LEVEL007: cannot be entered: its DOS path"),
+              std::string::npos)
+        << r.err;
+
+    wine::Result screens = qor({"/D"}, "xxxx");
+    ASSERT_EQ(screens.status, 0) << screens.err;
+    std::vector<std::string> shown = listed(screens.out, "D:\\");
+    ASSERT_EQ(shown.size(), got.size()) << screens.out;
+    for (size_t i = 0; i < shown.size(); i++)
+        EXPECT_TRUE(short_form_of(shown[i], got[i])) << shown[i] << " / " << got[i];
+
+    r = qor({"--list", "-0", "d:"});
+    EXPECT_EQ(r.status, 1);
+    std::string nul_ended;
+    for (const std::string& line : got)
+        nul_ended += line + '\0';
+    EXPECT_EQ(r.out, nul_ended);
+}
+
+TEST_F(QorExe, ListErrors)
+{
+    wine::Result r = qor({"--list", "Q"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "QOR: --list: drive Q is not valid: the system has no drive Q\r\n");
+    wine::map_drive('E', tree.path("gone"));
+    r = qor({"--list", "E"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "QOR: --list: drive E cannot be read: not ready (device error 2)\r\n");
+    r = qor({"--list", "DD"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "QOR: --list takes [-0] and one drive letter (see QOR --help)\r\n");
 }
 
 // The console itself: QOR.EXE on Wine's console in a tmux pane of 80 x 25,

@@ -1,5 +1,5 @@
 // The console's run: started at first use on the real standard input and
-// output (or, for tests, on a scripted model), ended by shutdown().
+// output (or detached, on a model that shows nowhere), ended by shutdown().
 #include "platform/host/console/session.h"
 
 #include <errno.h>
@@ -10,14 +10,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 
 #include "platform/host/console/host.h"
 #include "platform/host/console/keys.h"
 #include "platform/host/console/terminal.h"
-#include "platform/host/console/testing.h"
 #include "platform/host/console/transcript.h"
 #include "platform/host/console/tty.h"
 
@@ -34,7 +32,7 @@ constexpr int kMaxPipedPrompts = 3;         // drive checks failed in a row, key
 constexpr int kNoValidDriveStatus = 4;      // the run that gives up after them
 constexpr int kOutputFailedStatus = 5;      // standard output takes no more
 
-enum class Mode { kUnstarted, kLive, kScripted, kEnded };
+enum class Mode { kUnstarted, kLive, kDetached, kEnded };
 
 struct Session {
     Mode mode = Mode::kUnstarted;
@@ -45,7 +43,7 @@ struct Session {
     std::string input;                       // bytes read, not yet keys
     bool input_ended = false;                // standard input reached its end
     int pending_code = -1;                   // scan code of an extended key, -1: none
-    std::deque<uint8_t> scripted;            // test keys
+    KeySource detached_keys = nullptr;       // where a detached console's keys come from
     int prompts = 0;                         // echoed key reads: failed drive checks
     int last_echoed = -1;                    // the key the last of them read
     int64_t next_quit_poll_ms = 0;           // when a busy run next looks for Ctrl-\ .
@@ -325,13 +323,12 @@ uint8_t next_echoed_key()
 uint8_t next_key()
 {
     screen();
-    if (session.mode == Mode::kScripted) {
-        if (session.scripted.empty()) {
-            throw testing::KeysExhausted{};
+    if (session.mode == Mode::kDetached) {
+        int code = session.detached_keys();
+        if (code < 0) {
+            end_of_input();
         }
-        uint8_t code = session.scripted.front();
-        session.scripted.pop_front();
-        return code;
+        return static_cast<uint8_t>(code);
     }
     if (session.mode != Mode::kLive) {
         end_of_input();  // after shutdown no key can come
@@ -374,7 +371,7 @@ void shutdown()
     tty_raw_end();
 }
 
-void start_scripted(int16_t cols, int16_t rows)
+void start_detached(int16_t cols, int16_t rows, KeySource keys)
 {
     shutdown();
     session.screen.emplace(cols, rows, kNormalAttr);
@@ -384,22 +381,10 @@ void start_scripted(int16_t cols, int16_t rows)
     session.input.clear();
     session.input_ended = false;
     session.pending_code = -1;
-    session.scripted.clear();
+    session.detached_keys = keys;
     session.prompts = 0;
     session.last_echoed = -1;
-    session.mode = Mode::kScripted;
-}
-
-void push_scripted_keys(const std::string& codes)
-{
-    for (char c : codes) {
-        session.scripted.push_back(static_cast<uint8_t>(c));
-    }
-}
-
-size_t scripted_keys_left()
-{
-    return session.scripted.size();
+    session.mode = Mode::kDetached;
 }
 
 }  // namespace console::host

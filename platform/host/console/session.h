@@ -1,11 +1,8 @@
-// The console of this run, shared by the console operations and the test
-// seam: the screen model, what mirrors it, and where keys come from.
+// The console of this run, shared by the console operations: the screen
+// model, what mirrors it, and where keys come from.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
-
-#include <string>
 
 #include "platform/host/console/screen.h"
 
@@ -28,9 +25,14 @@ uint8_t next_key();
 // (status 4).
 uint8_t next_echoed_key();
 
-// Test seam: a model of cols x rows with scripted keys, mirrored nowhere.
-void start_scripted(int16_t cols, int16_t rows);
-void push_scripted_keys(const std::string& codes);
-size_t scripted_keys_left();
+// Where the keys of a detached console come from: each call gives the
+// next key code, 0 to 255, or -1 when no key will come (the run then ends
+// as at the end of input).
+using KeySource = int (*)();
+
+// Starts the console afresh, detached: a model of cols x rows, blank in
+// the normal attribute, that no terminal or transcript shows, with keys
+// from `keys`. A live console is ended first.
+void start_detached(int16_t cols, int16_t rows, KeySource keys);
 
 }  // namespace console::host

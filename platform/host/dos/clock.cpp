@@ -1,20 +1,19 @@
 // Today's date, from the system clock in local time (so faketime moves it),
-// unless a test has fixed it.
+// unless another source is installed.
 
 #include <time.h>
 
 #include "platform/dos.h"
+#include "platform/host/dos/host.h"
 #include "platform/host/dos/run.h"
-#include "platform/host/dos/testing.h"
 
 namespace dos::host {
 
-static bool date_fixed = false;  // set_today in force
-static date fixed_date;
+static void (*today_source)(date*) = nullptr;  // set_today_source's; null: the clock
 
-void clear_fixed_date()
+void set_today_source(void (*source)(date* today))
 {
-    date_fixed = false;
+    today_source = source;
 }
 
 // Weekday of a Gregorian date, 0 = Sunday (Sakamoto's method).
@@ -29,8 +28,8 @@ static int weekday_of(int year, int month, int day)
 
 static void today(date* d, int* weekday)
 {
-    if (date_fixed) {
-        *d = fixed_date;
+    if (today_source) {
+        today_source(d);
     } else {
         time_t now = time(nullptr);
         struct tm tm {};
@@ -77,14 +76,3 @@ int16_t intdos(REGS* inregs, REGS* outregs)
 }
 
 }  // namespace dos
-
-namespace dos::testing {
-
-void set_today(int16_t year, int8_t month, int8_t day)
-{
-    host::run();
-    host::date_fixed = true;
-    host::fixed_date = date{year, day, month};
-}
-
-}  // namespace dos::testing

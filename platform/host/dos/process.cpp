@@ -1,9 +1,7 @@
-// The ends of a run, and the test hook that reports where a run ended.
+// The ends of a run.
 
 #include "platform/host/dos/process.h"
 
-#include <ctype.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,12 +13,11 @@
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/quote.h"
 #include "platform/host/dos/run.h"
-#include "platform/host/dos/testing.h"
 #include "platform/host/drive/reasons.h"
 
 namespace dos::host {
 
-// The console's flush and terminal restore, unless a test installs another.
+// The console's flush and terminal restore, unless another is installed.
 static void (*shutdown_hook)() = console::host::shutdown;
 
 void set_shutdown_hook(void (*hook)())
@@ -38,40 +35,24 @@ static void shut_down_console()
     }
 }
 
-static std::string cwd_line(const Run& r, int drive)
+static void (*run_end_handler)(RunEnd, int) = nullptr;  // set_run_end_handler's
+
+void set_run_end_handler(void (*handler)(RunEnd how, int status))
 {
-    std::string line = std::string(1, static_cast<char>('A' + drive)) + ":\\" +
-                       dir_text(r.drives[drive].cwd) + "\n";
-    return line;
+    run_end_handler = handler;
 }
 
-// QOR_TEST_STATE (host.h): where the run ended, for end-to-end tests.
-static void write_test_state(const Run& r)
+// The last step of every end that the services make: the installed
+// handler, then the process's end.
+[[noreturn]] static void end_process(RunEnd how, int status)
 {
-    const char* target = getenv("QOR_TEST_STATE");
-    if (!target || !*target) {
-        return;
+    if (run_end_handler) {
+        run_end_handler(how, status);
     }
-    std::string text = cwd_line(r, r.current);
-    for (int d = 0; d < 26; d++) {
-        if (r.drives[d].drive) {
-            text += cwd_line(r, d);
-        }
+    if (how == RunEnd::kAbort) {
+        _exit(status);  // no exit steps: the reasons are not told either
     }
-    bool is_fd = true;
-    for (const char* p = target; *p; p++) {
-        is_fd = is_fd && isdigit(static_cast<unsigned char>(*p));
-    }
-    int fd = is_fd ? atoi(target)
-                   : ::open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        return;
-    }
-    ssize_t n = write(fd, text.data(), text.size());
-    (void)n;  // a test hook: a failed write shows in the test, not here
-    if (!is_fd) {
-        close(fd);
-    }
+    ::exit(status);
 }
 
 void print_reasons()
@@ -107,22 +88,14 @@ void print_reasons_at_exit()
 
 void abort_run()
 {
-    Run& r = run();
     shut_down_console();
-    write_test_state(r);
-    if (r.test_mode) {
-        throw testing::Exited{kAbortStatus};
-    }
-    _exit(kAbortStatus);  // no exit steps: the reasons are not told either
+    end_process(RunEnd::kAbort, kAbortStatus);
 }
 
 void end_run_early(int status)
 {
     shut_down_console();
-    if (run().test_mode) {
-        throw testing::Exited{status};
-    }
-    ::exit(status);
+    end_process(RunEnd::kEarly, status);
 }
 
 }  // namespace dos::host
@@ -131,14 +104,10 @@ namespace dos {
 
 void exit(int16_t status)
 {
-    host::Run& r = host::run();
+    host::run();
     host::close_all_files();
     host::shut_down_console();
-    host::write_test_state(r);
-    if (r.test_mode) {
-        throw testing::Exited{status};
-    }
-    ::exit(status);
+    host::end_process(host::RunEnd::kExit, status);
 }
 
 }  // namespace dos

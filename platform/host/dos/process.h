@@ -5,15 +5,14 @@
 namespace dos::host {
 
 // Ends the run at once, with no exit steps: files are left to the system,
-// only the console is given back. Status kAbortStatus; in test mode
-// throws testing::Exited{kAbortStatus}.
+// only the console is given back. Status kAbortStatus.
 [[noreturn]] void abort_run();
 
 // Ends a run that could not start (status 2 for a bad drive map or QOR_SINCE).
 [[noreturn]] void end_run_early(int status);
 
 // Has every end of the run through exit() give the console back and print
-// the reasons noted (once for the process; not in the test seam's runs).
+// the reasons noted (once for the process).
 void print_reasons_at_exit();
 
 }  // namespace dos::host

@@ -134,26 +134,21 @@ static bool locate_start(Run& r, const std::string& cwd)
     return true;
 }
 
-void start_run(const char* drive_map, const char* since, const char* host_cwd, bool test_mode)
+void start_run(const char* drive_map, const char* since, const char* host_cwd)
 {
     Run& r = the_run;
     close_all_files();
-    clear_fixed_date();
     listing_pool().clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};
     }
     r.started = true;
-    r.test_mode = test_mode;
     r.letters = 5;
     r.current = 2;
     r.hook = nullptr;
     r.host_names = false;
     r.entered_unsearched = -1;
     clear_reasons();
-    if (!test_mode) {
-        print_reasons_at_exit();
-    }
 
     std::vector<MapEntry> entries;
     std::string error;
@@ -193,7 +188,8 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd, b
 Run& run()
 {
     if (!the_run.started) {
-        start_run(getenv("QOR_DRIVES"), getenv("QOR_SINCE"), nullptr, false);
+        print_reasons_at_exit();
+        start_run(getenv("QOR_DRIVES"), getenv("QOR_SINCE"), nullptr);
     }
     return the_run;
 }

@@ -25,7 +25,6 @@ struct DriveSlot {
 
 struct Run {
     bool started = false;
-    bool test_mode = false;  // after testing::reset: ends of a run throw
     DriveSlot drives[26];
     int16_t letters = 5;  // number of drive letters, A to E at least
     int16_t current = 2;
@@ -36,13 +35,15 @@ struct Run {
     int16_t entered_unsearched = -1;
 };
 
-// The run, started from QOR_DRIVES, QOR_SINCE and the working directory on
-// first use.
+// The run, started on first use from QOR_DRIVES, QOR_SINCE and the
+// working directory, with the reasons it notes printed at its end.
 Run& run();
 
-// Starts the run afresh from QOR_DRIVES's and QOR_SINCE's values; a
-// malformed map or a bad QOR_SINCE ends it (status 2).
-void start_run(const char* drive_map, const char* since, const char* host_cwd, bool test_mode);
+// Starts the run afresh from QOR_DRIVES's and QOR_SINCE's values, in the
+// host directory host_cwd (null: the process's working directory); a
+// malformed map or a bad QOR_SINCE ends it (status 2). It leaves the
+// hooks of host.h as they are.
+void start_run(const char* drive_map, const char* since, const char* host_cwd);
 
 // The drive `drive` (0 = A) when it has one, else null.
 DriveSlot* drive_slot(int16_t drive);
@@ -57,6 +58,5 @@ std::string describe_dir(int16_t drive, const DirPath& dir);
 
 // Pieces of the run kept by other files, restarted with it.
 void close_all_files();
-void clear_fixed_date();
 
 }  // namespace dos::host

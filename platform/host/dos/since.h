@@ -13,8 +13,9 @@ namespace dos::host {
 // is. An absolute path turns on the rule by status-change time, since the
 // file's modification time, or since the earliest time there is when the
 // file does not exist (no backup was ever made, so every file counts as
-// changed). False, with a message for the user in `error`, for a relative
-// path, a directory, or a file whose status cannot be read.
+// changed). False, with a message for the user in `error` (the path in
+// it quoted as ls quotes names), for a relative path, a directory, or a
+// file whose status cannot be read.
 bool parse_since(const char* text, ChangeRule* rule, std::string* error);
 
 }  // namespace dos::host

@@ -27,6 +27,13 @@
 // Every method may throw DeviceError; ordinary failures (no such entry, no
 // permission) return false or null. Names are the 11-byte, space-padded,
 // upper-case form ("README  TXT"); templates may hold '?'.
+//
+// Errors cross this interface one way only: a device error is a thrown
+// DeviceError, which the services hand to the device-error hook. Below it a
+// drive's own reader reports in its own terms (the FAT reader returns
+// fat::Status values, as a portable file-system core does; the host
+// directory meets errno), and each drive translates them in one place:
+// `succeeded` in fat/fat_drive.cpp, hostdir/errors.cpp for errno.
 #pragma once
 
 #include <stddef.h>

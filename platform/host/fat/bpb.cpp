@@ -41,11 +41,11 @@ static uint64_t fat_bytes_needed(FatType type, uint32_t last_cluster)
 {
     uint64_t entries = static_cast<uint64_t>(last_cluster) + 1;
     switch (type) {
-    case FatType::fat12:
+    case FatType::kFat12:
         return (entries * 3 + 1) / 2;
-    case FatType::fat16:
+    case FatType::kFat16:
         return entries * 2;
-    case FatType::fat32:
+    case FatType::kFat32:
         break;
     }
     return entries * 4;
@@ -88,15 +88,15 @@ bool parse_bpb(const uint8_t* boot, Geometry* g)
     v.cluster_count = (v.total_sectors - v.data_start) / v.sectors_per_cluster;
 
     if (v.cluster_count <= kMaxFat12Clusters)
-        v.type = FatType::fat12;
+        v.type = FatType::kFat12;
     else if (v.cluster_count <= kMaxFat16Clusters)
-        v.type = FatType::fat16;
+        v.type = FatType::kFat16;
     else if (v.cluster_count <= kMaxFat32Clusters)
-        v.type = FatType::fat32;
+        v.type = FatType::kFat32;
     else
         return false;
 
-    if (v.type == FatType::fat32) {
+    if (v.type == FatType::kFat32) {
         // FAT32 has no fixed root; its root is a cluster chain.
         if (!fat32_layout || v.root_entries != 0)
             return false;

@@ -6,7 +6,7 @@
 
 namespace fat {
 
-enum class FatType : uint8_t { fat12, fat16, fat32 };
+enum class FatType : uint8_t { kFat12, kFat16, kFat32 };
 
 // A volume's layout. The first group is the boot sector's own fields; the
 // second is derived from them. Sector numbers count from the boot sector.

@@ -25,13 +25,13 @@ Slot decode_entry(const uint8_t* raw, FatType type, Entry* e)
 {
     // 00h marks the first slot never used: the directory ends here.
     if (raw[kDirName] == kSlotEnd)
-        return Slot::end;
+        return Slot::kEnd;
     // E5h marks a deleted entry.
     if (raw[kDirName] == kSlotDeleted)
-        return Slot::deleted;
+        return Slot::kDeleted;
     uint8_t attr = raw[kDirAttr];
     if ((attr & kAttrLongNameMask) == kAttrLongName)
-        return Slot::long_name;
+        return Slot::kLongName;
 
     for (int i = 0; i < kNameBytes; i++)
         e->raw_name[i] = raw[kDirName + i];
@@ -62,68 +62,9 @@ Slot decode_entry(const uint8_t* raw, FatType type, Entry* e)
     e->size = le::le32(raw + kDirFileSize);
     e->cluster = le::le16(raw + kDirClusterLow);
     // FAT12/16 keep other data (OS/2's extended attributes) in the high word.
-    if (type == FatType::fat32)
+    if (type == FatType::kFat32)
         e->cluster |= static_cast<uint32_t>(le::le16(raw + kDirClusterHigh)) << 16;
-    return Slot::entry;
-}
-
-// Copies one field of a name into its template field; "*" fills the rest
-// of the field with "?" and ends the field. Characters past the field's
-// width are dropped, as DOS drops them.
-static const char* fill_field(const char* p, uint8_t* field, int width)
-{
-    int i = 0;
-    while (*p != '\0' && *p != '.') {
-        if (*p == '*') {
-            while (i < width)
-                field[i++] = '?';
-        } else if (i < width) {
-            char c = *p;
-            field[i++] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        }
-        p++;
-    }
-    return p;
-}
-
-bool make_template(const char* name, uint8_t tmpl[kNameBytes])
-{
-    for (int i = 0; i < kNameBytes; i++)
-        tmpl[i] = ' ';
-    if (name[0] == '\0')
-        return false;
-    // The two directory links are names of their own, dots and all.
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-        tmpl[0] = '.';
-        if (name[1] == '.')
-            tmpl[1] = '.';
-        return true;
-    }
-    const char* p = fill_field(name, tmpl, 8);
-    if (*p == '.')
-        fill_field(p + 1, tmpl + 8, 3);
-    return true;
-}
-
-bool template_matches(const uint8_t tmpl[kNameBytes], const uint8_t name[kNameBytes])
-{
-    for (int i = 0; i < kNameBytes; i++)
-        if (tmpl[i] != '?' && tmpl[i] != name[i])
-            return false;
-    return true;
-}
-
-// Read-only and archive never keep an entry from a search. Hidden, system
-// and directory entries come only when the search asks for their bits. The
-// volume label comes only when the search asks for it (08h), and a search
-// for exactly 08h returns nothing but the label, as DOS 3 and later do.
-bool attr_matches(uint8_t search, uint8_t found)
-{
-    if (found & kAttrVolume)
-        return (search & kAttrVolume) != 0;
-    if (search == kAttrVolume)
-        return false;
-    return (~search & found & (kAttrHidden | kAttrSystem | kAttrDirectory)) == 0;
+    return Slot::kEntry;
 }
 
 }  // namespace fat

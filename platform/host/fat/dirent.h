@@ -1,7 +1,7 @@
 // Directory entries as DOS sees them: the 32-byte on-disk entry decoded to
-// its 8.3 name, attribute, write time and date, size and first cluster;
-// DOS's 11-byte name templates and its rule for which attributes a search
-// returns.
+// its 8.3 name, attribute, write time and date, size and first cluster.
+// Templates, matching and the search's attribute rule are DOS's own, in
+// platform/host/rules/fcb_name.h.
 #pragma once
 
 #include <stdint.h>
@@ -33,26 +33,13 @@ struct Entry {
 
 // What one slot of a directory holds.
 enum class Slot : uint8_t {
-    end,      // 00h: this entry and all after it were never used
-    deleted,  // E5h
-    long_name,
-    entry,  // a file, directory or volume label
+    kEnd,      // 00h: this entry and all after it were never used
+    kDeleted,  // E5h
+    kLongName,
+    kEntry,  // a file, directory or volume label
 };
 
-// Classifies the 32 bytes of a slot; for Slot::entry fills *e.
+// Classifies the 32 bytes of a slot; for Slot::kEntry fills *e.
 Slot decode_entry(const uint8_t* raw, FatType type, Entry* e);
-
-// Makes DOS's 11-byte template from the last component of a path: name
-// and extension padded with spaces to 8 and 3, letters upper-cased, "*"
-// filling the rest of its field with "?". "." and ".." stay as they are.
-// False for an empty name.
-bool make_template(const char* name, uint8_t tmpl[kNameBytes]);
-
-// "?" in a template matches any byte, the padding spaces included.
-bool template_matches(const uint8_t tmpl[kNameBytes], const uint8_t name[kNameBytes]);
-
-// Whether a search with attribute `search` returns an entry with attribute
-// `found`, by DOS's rules (see dirent.cpp).
-bool attr_matches(uint8_t search, uint8_t found);
 
 }  // namespace fat

@@ -11,6 +11,7 @@
 #include "platform/host/fat/fat_outside.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
+#include "platform/host/rules/dos_time.h"
 #include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
@@ -32,12 +33,7 @@ class FatFile : public File {
 
     bool last_write(ftime* out) override
     {
-        out->ft_tsec = time_ & 0x1F;
-        out->ft_min = (time_ >> 5) & 0x3F;
-        out->ft_hour = time_ >> 11;
-        out->ft_day = date_ & 0x1F;
-        out->ft_month = (date_ >> 5) & 0x0F;
-        out->ft_year = date_ >> 9;
+        unpack_ftime(time_, date_, out);
         return true;
     }
 
@@ -75,7 +71,7 @@ class FatDrive : public Drive {
         fat::Entry e;
         uint32_t cluster = 0;
         fat::Status s = volume_.subdirectory(cluster_of(dir), bytes(name), &e, &cluster);
-        if (s.kind() == fat::Status::Kind::damaged) {
+        if (s.kind() == fat::Status::Kind::kDamaged) {
             char shown_name[13];
             short_from_name11(name, shown_name);
             note_unsearched(where(dir) + (dir.empty() ? "" : "\\") + shown_name,
@@ -96,7 +92,7 @@ class FatDrive : public Drive {
         const uint8_t* r = bytes(rec->ff_reserved);
         fat::Status st =
             volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e);
-        if (st.kind() == fat::Status::Kind::damaged)
+        if (st.kind() == fat::Status::Kind::kDamaged)
             note_unsearched(where(dir), "cannot be searched: its chain of clusters is damaged");
         if (!succeeded(st))
             return false;
@@ -192,11 +188,7 @@ class FatDrive : public Drive {
     static void fill(const fat::Search& s, const fat::Entry& e, ffblk* rec)
     {
         fat::pack_search(s, rec->ff_reserved);
-        rec->ff_attrib = e.attr;
-        rec->ff_ftime = e.time;
-        rec->ff_fdate = e.date;
-        rec->ff_fsize = e.size;
-        memcpy(rec->ff_name, e.name, sizeof rec->ff_name);
+        fill_found(rec, e.attr, e.time, e.date, e.size, e.name);
     }
 
     std::string mapped_;  // the image as the drive map names it

@@ -34,7 +34,7 @@ Status FatTable::byte_at(uint64_t offset, uint8_t* byte)
             victim = &s;
     }
     victim->used = false;
-    Status st = medium_->read(g_->reserved_sectors + sector, 1, victim->data, Area::fat);
+    Status st = medium_->read(g_->reserved_sectors + sector, 1, victim->data, Area::kFat);
     if (!st.is_ok())
         return st;
     victim->used = true;
@@ -53,7 +53,7 @@ Status FatTable::next(uint32_t cluster, uint32_t* next)
     uint8_t b[4];
     Status st = Status::ok();
     switch (g_->type) {
-    case FatType::fat12: {
+    case FatType::kFat12: {
         // 12-bit entries packed in pairs into three bytes: entry N starts
         // at byte N + N/2, and its two bytes may lie in different sectors,
         // so each byte is fetched on its own.
@@ -65,7 +65,7 @@ Status FatTable::next(uint32_t cluster, uint32_t* next)
         end = kFat12End;
         break;
     }
-    case FatType::fat16: {
+    case FatType::kFat16: {
         uint64_t at = static_cast<uint64_t>(cluster) * 2;
         for (int i = 0; i < 2; i++)
             if (!(st = byte_at(at + i, &b[i])).is_ok())
@@ -74,7 +74,7 @@ Status FatTable::next(uint32_t cluster, uint32_t* next)
         end = kFat16End;
         break;
     }
-    case FatType::fat32: {
+    case FatType::kFat32: {
         uint64_t at = static_cast<uint64_t>(cluster) * 4;
         for (int i = 0; i < 4; i++)
             if (!(st = byte_at(at + i, &b[i])).is_ok())

@@ -56,11 +56,11 @@ static PartEntry part_entry(const uint8_t* sector, int slot)
 // Reads one table sector; a sector without the signature holds no table.
 static Status read_table(const Medium& medium, uint64_t lba, uint8_t* sector)
 {
-    Status s = medium.read(lba, 1, sector, Area::dos);
+    Status s = medium.read(lba, 1, sector, Area::kDos);
     if (!s.is_ok())
         return s;
     if (!has_boot_signature(sector))
-        return Status::device_error(kErrUnknownMedia, Area::dos);
+        return Status::device_error(kErrUnknownMedia, Area::kDos);
     return Status::ok();
 }
 
@@ -87,13 +87,13 @@ Status find_partition(const Medium& medium, unsigned number, uint64_t* start_lba
             extended = p.start;
         else if (take(p, number, static_cast<unsigned>(slot) + 1)) {
             if (!is_fat_type(p.type))
-                return Status::device_error(kErrUnknownMedia, Area::dos);
+                return Status::device_error(kErrUnknownMedia, Area::kDos);
             *start_lba = p.start;
             return Status::ok();
         }
     }
     if (extended == 0 || (number != 0 && number < 5))
-        return Status::device_error(kErrUnknownMedia, Area::dos);
+        return Status::device_error(kErrUnknownMedia, Area::kDos);
 
     // Each extended boot record holds one logical partition, relative to
     // the record itself, and a link to the next record, relative to the
@@ -107,7 +107,7 @@ Status find_partition(const Medium& medium, unsigned number, uint64_t* start_lba
         PartEntry p = part_entry(sector, 0);
         if (take(p, number, index)) {
             if (!is_fat_type(p.type))
-                return Status::device_error(kErrUnknownMedia, Area::dos);
+                return Status::device_error(kErrUnknownMedia, Area::kDos);
             *start_lba = ebr + p.start;
             return Status::ok();
         }
@@ -118,7 +118,7 @@ Status find_partition(const Medium& medium, unsigned number, uint64_t* start_lba
             break;
         ebr = extended + link.start;
     }
-    return Status::device_error(kErrUnknownMedia, Area::dos);
+    return Status::device_error(kErrUnknownMedia, Area::kDos);
 }
 
 }  // namespace fat

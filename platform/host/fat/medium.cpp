@@ -32,7 +32,7 @@ Status Medium::open(const char* path)
     if (fd < 0 && errno == EPERM)
         fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Status::device_error(kErrNotReady, Area::dos);
+        return Status::device_error(kErrNotReady, Area::kDos);
     fd_ = fd;
     owns_fd_ = true;
     base_bytes_ = 0;

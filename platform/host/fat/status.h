@@ -14,31 +14,31 @@ constexpr uint8_t kErrSectorNotFound = 0x08;  // a read past the end of the imag
 constexpr uint8_t kErrReadFault = 0x0B;       // the host reported an I/O error
 
 // Disk area of a device error, as bits 1-2 of the handler's AH give it.
-enum class Area : uint8_t { dos = 0, fat = 1, root = 2, data = 3 };
+enum class Area : uint8_t { kDos = 0, kFat = 1, kRoot = 2, kData = 3 };
 
 class Status {
   public:
     enum class Kind : uint8_t {
-        ok,
-        not_found,     // no such entry, no more entries
-        damaged,       // a cluster number or chain the volume cannot have
-        device_error,  // see code() and area()
+        kOk,
+        kNotFound,     // no such entry, no more entries
+        kDamaged,      // a cluster number or chain the volume cannot have
+        kDeviceError,  // see code() and area()
     };
 
-    static Status ok() { return Status(Kind::ok); }
-    static Status not_found() { return Status(Kind::not_found); }
-    static Status damaged() { return Status(Kind::damaged); }
+    static Status ok() { return Status(Kind::kOk); }
+    static Status not_found() { return Status(Kind::kNotFound); }
+    static Status damaged() { return Status(Kind::kDamaged); }
     static Status device_error(uint8_t code, Area area)
     {
-        Status s(Kind::device_error);
+        Status s(Kind::kDeviceError);
         s.code_ = code;
         s.area_ = area;
         return s;
     }
 
     Kind kind() const { return kind_; }
-    bool is_ok() const { return kind_ == Kind::ok; }
-    bool is_device_error() const { return kind_ == Kind::device_error; }
+    bool is_ok() const { return kind_ == Kind::kOk; }
+    bool is_device_error() const { return kind_ == Kind::kDeviceError; }
     uint8_t code() const { return code_; }  // only for device errors
     Area area() const { return area_; }     // only for device errors
 
@@ -47,7 +47,7 @@ class Status {
 
     Kind kind_;
     uint8_t code_ = 0;
-    Area area_ = Area::dos;
+    Area area_ = Area::kDos;
 };
 
 }  // namespace fat

@@ -1,6 +1,7 @@
 #include "platform/host/fat/volume.h"
 
 #include "platform/host/fat/mbr.h"
+#include "platform/host/rules/fcb_name.h"
 #include "platform/host/rules/le.h"
 
 namespace fat {
@@ -97,7 +98,7 @@ Status Volume::mount(unsigned partition)
     for (ChainHint& h : hints_)
         h.start = 0;
     medium_.set_window(0, kMbrSectorBytes);
-    Status s = medium_.read(0, 1, dir_buf_, Area::dos);
+    Status s = medium_.read(0, 1, dir_buf_, Area::kDos);
     if (!s.is_ok())
         return s;
     uint64_t base = 0;
@@ -111,11 +112,11 @@ Status Volume::mount(unsigned partition)
             return s;
         base = start * kMbrSectorBytes;
         medium_.set_window(base, kMbrSectorBytes);
-        s = medium_.read(0, 1, dir_buf_, Area::dos);
+        s = medium_.read(0, 1, dir_buf_, Area::kDos);
         if (!s.is_ok())
             return s;
         if (!parse_bpb(dir_buf_, &g_))
-            return Status::device_error(kErrUnknownMedia, Area::dos);
+            return Status::device_error(kErrUnknownMedia, Area::kDos);
     }
     medium_.set_window(base, g_.bytes_per_sector);
     fat_.reset(&medium_, &g_);
@@ -132,14 +133,14 @@ Status Volume::mount(unsigned partition)
 // must be there before the volume counts as mounted.
 Status Volume::check_readable()
 {
-    Status s = medium_.read(g_.reserved_sectors, 1, dir_buf_, Area::fat);
+    Status s = medium_.read(g_.reserved_sectors, 1, dir_buf_, Area::kFat);
     if (!s.is_ok())
         return s;
     uint64_t root_lba =
-        g_.type == FatType::fat32
+        g_.type == FatType::kFat32
             ? g_.data_start + static_cast<uint64_t>(g_.root_cluster - 2) * g_.sectors_per_cluster
             : g_.root_dir_start;
-    return medium_.read(root_lba, 1, dir_buf_, Area::root);
+    return medium_.read(root_lba, 1, dir_buf_, Area::kRoot);
 }
 
 // The cluster `ordinal` links after start. not_found when the chain ends
@@ -214,12 +215,12 @@ Status Volume::slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* ar
 {
     uint64_t byte = static_cast<uint64_t>(index) * kDirEntryBytes;
     if (dir == kFixedRoot) {
-        if (g_.type == FatType::fat32)
+        if (g_.type == FatType::kFat32)
             return Status::damaged();
         if (index >= g_.root_entries)
             return Status::not_found();
         *lba = g_.root_dir_start + byte / g_.bytes_per_sector;
-        *area = Area::root;
+        *area = Area::kRoot;
         return Status::ok();
     }
     uint32_t cluster = 0;
@@ -228,7 +229,7 @@ Status Volume::slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* ar
         return s;
     *lba = g_.data_start + static_cast<uint64_t>(cluster - 2) * g_.sectors_per_cluster +
            byte % g_.cluster_bytes() / g_.bytes_per_sector;
-    *area = dir == g_.root_cluster ? Area::root : Area::data;
+    *area = dir == g_.root_cluster ? Area::kRoot : Area::kData;
     return Status::ok();
 }
 
@@ -236,7 +237,7 @@ Status Volume::slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* ar
 Status Volume::read_slot(uint32_t dir, uint32_t index, const uint8_t** raw)
 {
     uint64_t lba = 0;
-    Area area = Area::data;
+    Area area = Area::kData;
     Status s = slot_sector(dir, index, &lba, &area);
     if (!s.is_ok())
         return s;
@@ -258,7 +259,7 @@ Status Volume::read_slot(uint32_t dir, uint32_t index, const uint8_t** raw)
 Status Volume::scan(Search* s, Entry* e)
 {
     if (!mounted_)
-        return Status::device_error(kErrNotReady, Area::dos);
+        return Status::device_error(kErrNotReady, Area::kDos);
     while (s->index != kIndexExhausted) {
         const uint8_t* raw = nullptr;
         Status st = read_slot(s->dir_cluster, s->index, &raw);
@@ -266,11 +267,12 @@ Status Volume::scan(Search* s, Entry* e)
             return st;
         Slot slot = decode_entry(raw, g_.type, e);
         // The index stays on an end mark, so a further find next ends too.
-        if (slot == Slot::end)
+        if (slot == Slot::kEnd)
             return Status::not_found();
         s->index++;
-        if (slot == Slot::entry && attr_matches(s->attr, e->attr) &&
-            template_matches(s->name_template, e->raw_name))
+        if (slot == Slot::kEntry && dos::host::search_attr_matches(s->attr, e->attr) &&
+            dos::host::name11_matches(reinterpret_cast<const char*>(s->name_template),
+                                      reinterpret_cast<const char*>(e->raw_name)))
             return Status::ok();
     }
     return Status::not_found();
@@ -280,7 +282,7 @@ Status Volume::find_first(uint32_t dir, const uint8_t tmpl[kNameBytes], uint8_t 
                           Entry* e)
 {
     if (!mounted_)
-        return Status::device_error(kErrNotReady, Area::dos);
+        return Status::device_error(kErrNotReady, Area::kDos);
     if (dir == kFixedRoot)
         dir = root();
     if (dir != kFixedRoot) {
@@ -319,7 +321,7 @@ Status Volume::lookup(uint32_t dir, const uint8_t name[kNameBytes], Entry* e)
 Status Volume::subdirectory(uint32_t dir, const uint8_t name[kNameBytes], Entry* e, uint32_t* sub)
 {
     if (!mounted_)
-        return Status::device_error(kErrNotReady, Area::dos);
+        return Status::device_error(kErrNotReady, Area::kDos);
     if (dir == kFixedRoot)
         dir = root();
     bool link_earlier = false;
@@ -352,7 +354,7 @@ Status Volume::first_of_name(const Search& s, const Entry& e, bool* first)
 {
     *first = false;
     if (!mounted_)
-        return Status::device_error(kErrNotReady, Area::dos);
+        return Status::device_error(kErrNotReady, Area::kDos);
     memo_.valid = false;
     bool name_earlier = false;
     bool link_earlier = false;
@@ -387,7 +389,7 @@ Status Volume::scan_before(uint32_t dir, uint16_t index, const Entry& e, bool* n
         if ((x.attr & kAttrDirectory) && x.cluster == e.cluster)
             *link_earlier = true;
     }
-    return st.kind() == Status::Kind::not_found ? Status::ok() : st;
+    return st.kind() == Status::Kind::kNotFound ? Status::ok() : st;
 }
 
 // Whether the ".." entry of directory sub (its second slot) names parent;
@@ -398,14 +400,14 @@ Status Volume::links_back_to(uint32_t sub, uint32_t parent, bool* back)
     *back = false;
     const uint8_t* raw = nullptr;
     Status st = read_slot(sub, 1, &raw);
-    if (st.kind() == Status::Kind::not_found || st.kind() == Status::Kind::damaged)
+    if (st.kind() == Status::Kind::kNotFound || st.kind() == Status::Kind::kDamaged)
         return Status::ok();
     if (!st.is_ok())
         return st;
     Entry e;
     static const uint8_t kDotDot[kNameBytes] = {'.', '.', ' ', ' ', ' ', ' ',
                                                 ' ', ' ', ' ', ' ', ' '};
-    if (decode_entry(raw, g_.type, &e) != Slot::entry || !(e.attr & kAttrDirectory))
+    if (decode_entry(raw, g_.type, &e) != Slot::kEntry || !(e.attr & kAttrDirectory))
         return Status::ok();
     for (int i = 0; i < kNameBytes; i++)
         if (e.raw_name[i] != kDotDot[i])

@@ -47,7 +47,7 @@ class Volume {
     const Geometry& geometry() const { return g_; }
     // The root as find_first() names it: 0 on FAT12/16, the root cluster
     // on FAT32.
-    uint32_t root() const { return g_.type == FatType::fat32 ? g_.root_cluster : kFixedRoot; }
+    uint32_t root() const { return g_.type == FatType::kFat32 ? g_.root_cluster : kFixedRoot; }
 
     // Starts a search of directory dir and fills *e with its first match.
     // not_found when nothing matches; damaged when the directory's chain is.

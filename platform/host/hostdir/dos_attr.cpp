@@ -170,7 +170,7 @@ uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource s
 {
     uint8_t dir_bit = S_ISDIR(st.st_mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
-    bool found = source == AttribSource::fat_ioctl ? fat_attributes(at, &stored)
+    bool found = source == AttribSource::kFatIoctl ? fat_attributes(at, &stored)
                                                    : xattr_attributes(at, &stored);
     if (found) {
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);

@@ -22,7 +22,7 @@ namespace dos::host {
 bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib);
 
 // Where a directory's attributes come from.
-enum class AttribSource { xattr, fat_ioctl };
+enum class AttribSource { kXattr, kFatIoctl };
 
 // What the archive bit means on an entry without a stored attribute.
 // By default every regular file is changed (archive) and a dot name is

@@ -56,8 +56,8 @@ void HostDrive::check_medium()
     if (source_dev_ != root_dev_) {
         struct statfs fs;
         source_ = statfs(root_.c_str(), &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC
-                      ? AttribSource::fat_ioctl
-                      : AttribSource::xattr;
+                      ? AttribSource::kFatIoctl
+                      : AttribSource::kXattr;
         source_dev_ = root_dev_;
     }
     medium_ready_ = true;

@@ -49,7 +49,7 @@ class HostDrive : public Drive {
     std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
 
   private:
-    friend struct DriveProbe;  // the tests' view (testing.h)
+    friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     std::string host_path(const DirPath& dir) const;
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, bool ahead);
     bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
@@ -70,7 +70,7 @@ class HostDrive : public Drive {
     bool medium_ready_ = false;      // the last medium check found the root
     bool medium_by_search_ = false;  // the next load checks the medium (check_medium_by_search)
     dev_t source_dev_ = 0;           // the file system source_ was taken from
-    AttribSource source_ = AttribSource::xattr;    // where its attribute bytes come from
+    AttribSource source_ = AttribSource::kXattr;   // where its attribute bytes come from
     std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a lookup
     std::unique_ptr<ReadAhead> read_ahead_;        // started at the first walk-like search
     // The directories from the root to the last one read here, held open

@@ -17,10 +17,8 @@ namespace dos::host {
 static bool entry_matches(const HostEntry& e, const ffblk* rec)
 {
     uint8_t search = static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]);
-    if ((~search & e.attrib & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) != 0) {
-        return false;
-    }
-    return name11_matches(rec->ff_reserved + kSearchTemplate, e.name11);
+    return search_attr_matches(search, e.attrib) &&
+           name11_matches(rec->ff_reserved + kSearchTemplate, e.name11);
 }
 
 static size_t next_match(const Listing& listing, const ffblk* rec, size_t from)
@@ -33,11 +31,9 @@ static size_t next_match(const Listing& listing, const ffblk* rec, size_t from)
 
 static void fill_record(const HostEntry& e, ffblk* rec)
 {
-    rec->ff_attrib = e.attrib;
-    rec->ff_ftime = e.time_word;
-    rec->ff_fdate = e.date_word;
-    rec->ff_fsize = e.size;
-    short_from_name11(e.name11, rec->ff_name);
+    char name[13];
+    short_from_name11(e.name11, name);
+    fill_found(rec, e.attrib, e.time_word, e.date_word, e.size, name);
 }
 
 // Hands the entry at `index` to the record and looks ahead for the next

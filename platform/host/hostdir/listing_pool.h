@@ -63,7 +63,7 @@ class ListingPool {
     int64_t reuse_window_ms = kDefaultReuseMs;
 
   private:
-    friend struct PoolProbe;  // the tests' view (testing.h)
+    friend struct PoolProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     struct Slot {
         uint32_t generation = 0;
         uint64_t last_use = 0;

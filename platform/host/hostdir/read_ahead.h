@@ -95,7 +95,7 @@ class ReadAhead : public WorkSharing {
     int helpers() const { return static_cast<int>(threads_.size()); }
 
   private:
-    friend struct DriveProbe;  // the tests' view (testing.h)
+    friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     struct Job;
     struct Deque;
 

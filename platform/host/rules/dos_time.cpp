@@ -79,6 +79,11 @@ void to_ftime(time_t t, ftime* out)
 {
     uint16_t time_word, date_word;
     pack_dos_time(t, &time_word, &date_word);
+    unpack_ftime(time_word, date_word, out);
+}
+
+void unpack_ftime(uint16_t time_word, uint16_t date_word, ftime* out)
+{
     out->ft_tsec = time_word & 0x1F;
     out->ft_min = time_word >> 5 & 0x3F;
     out->ft_hour = time_word >> 11;

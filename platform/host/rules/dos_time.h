@@ -16,4 +16,7 @@ void pack_dos_time(time_t t, uint16_t* time_word, uint16_t* date_word);
 // The same into the packed record.
 void to_ftime(time_t t, ftime* out);
 
+// DOS's time and date words as the packed record.
+void unpack_ftime(uint16_t time_word, uint16_t date_word, ftime* out);
+
 }  // namespace dos::host

@@ -136,4 +136,25 @@ void short_from_name11(const char name[11], char out[13])
     out[n] = '\0';
 }
 
+bool search_attr_matches(uint8_t search, uint8_t found)
+{
+    if (found & FA_LABEL) {
+        return (search & FA_LABEL) != 0;
+    }
+    if (search == FA_LABEL) {
+        return false;
+    }
+    return (~search & found & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) == 0;
+}
+
+void fill_found(ffblk* rec, uint8_t attrib, uint16_t time_word, uint16_t date_word, uint32_t size,
+                const char name[13])
+{
+    rec->ff_attrib = attrib;
+    rec->ff_ftime = time_word;
+    rec->ff_fdate = date_word;
+    rec->ff_fsize = size;
+    memcpy(rec->ff_name, name, sizeof rec->ff_name);
+}
+
 }  // namespace dos::host

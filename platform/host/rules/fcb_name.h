@@ -1,8 +1,14 @@
-// Names as the user types them, turned into the 11-byte form DOS compares,
-// and DOS's wildcard match on that form.
+// DOS's name and search rules, for every kind of drive: names as the user
+// types them turned into the 11-byte form DOS compares, DOS's wildcard
+// match on that form, the attribute rule of a search, and the record a
+// search fills.
 #pragma once
 
+#include <stdint.h>
+
 #include <string_view>
+
+#include "platform/dos.h"
 
 namespace dos::host {
 
@@ -37,5 +43,18 @@ bool name11_is_storable(const char name[11]);
 
 // The 11-byte form back as "NAME.EXT" (no dot without an extension).
 void short_from_name11(const char name[11], char out[13]);
+
+// Whether a search with attribute `search` returns an entry with attribute
+// `found`. Read-only and archive never keep an entry out; hidden, system
+// and directory entries come only when the search asks for their bits. The
+// volume label comes only when the search asks for it (08h), and a search
+// for exactly 08h returns nothing but the label, as DOS 3 and later do.
+bool search_attr_matches(uint8_t search, uint8_t found);
+
+// Fills the found entry's fields of a search record (all but ff_reserved,
+// which belongs to the search): attribute, packed time and date, size and
+// the "NAME.EXT" name.
+void fill_found(ffblk* rec, uint8_t attrib, uint16_t time_word, uint16_t date_word, uint32_t size,
+                const char name[13]);
 
 }  // namespace dos::host

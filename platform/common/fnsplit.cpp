@@ -1,4 +1,6 @@
 // fnsplit: a path's drive, directory, name and extension, by text alone.
+// The same in every build (the host's, DOS's and Windows'): it calls no
+// system and uses only the C library's string functions.
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
-// Test seam of the host console: run the console on a model of a fixed
-// size with scripted keys and read the model back. Host builds only; the
-// program itself never calls these.
+// Test seam of the host console: run the console detached, on a model of
+// a fixed size with scripted keys, and read the model back. Only tests
+// link it.
 #pragma once
 
 #include <stddef.h>

@@ -1,15 +1,15 @@
 // Test seam of the host DOS services: restart the drive layer with a given
 // drive map and working directory, fix the date, and catch the end of a
-// run. Host builds only; the program itself never calls these.
+// run. Only tests link it.
 #pragma once
 
 #include <stdint.h>
 
 namespace dos::testing {
 
-// Thrown by dos::exit, and by an abort answered by the device-error hook,
-// once reset() has been called, so a test can run the program's code
-// in-process and see how the run ended.
+// Thrown by dos::exit, by an abort answered by the device-error hook and
+// by a malformed drive map or QOR_SINCE, once reset() has been called, so
+// a test can run the program's code in-process and see how the run ended.
 struct Exited {
     int status;
 };
@@ -22,7 +22,8 @@ struct Exited {
 // `since` throws Exited{2} here.
 void reset(const char* drive_map, const char* host_cwd = nullptr, const char* since = nullptr);
 
-// Fixes the date that getdate and intdos 2Ah report (weekday derived).
+// Fixes the date that getdate and intdos 2Ah report (weekday derived),
+// until the next reset().
 void set_today(int16_t year, int8_t month, int8_t day);
 
 // Runs the installed device-error hook as a platform call meeting a device

@@ -1,23 +1,42 @@
-// The test seam over the session's scripted mode.
-#include "platform/host/console/testing.h"
+// The test seam over a detached console, whose keys come from a script.
+#include "seams/console_seams.h"
+
+#include <deque>
 
 #include "platform/host/console/session.h"
 
 namespace console::testing {
 
+static std::deque<uint8_t> scripted;  // keys queued by push_keys, not yet read
+
+// The detached console's key source: the next scripted key; a read past
+// the last one throws, so that the test fails instead of ending the process.
+static int next_scripted_key()
+{
+    if (scripted.empty()) {
+        throw KeysExhausted{};
+    }
+    uint8_t code = scripted.front();
+    scripted.pop_front();
+    return code;
+}
+
 void reset(int16_t cols, int16_t rows)
 {
-    host::start_scripted(cols, rows);
+    scripted.clear();
+    host::start_detached(cols, rows, next_scripted_key);
 }
 
 void push_keys(const std::string& codes)
 {
-    host::push_scripted_keys(codes);
+    for (char c : codes) {
+        scripted.push_back(static_cast<uint8_t>(c));
+    }
 }
 
 size_t keys_left()
 {
-    return host::scripted_keys_left();
+    return scripted.size();
 }
 
 std::string row(int16_t y)

@@ -1,6 +1,6 @@
 // The tests' view of host-directory drives.
 
-#include "platform/host/hostdir/testing.h"
+#include "seams/host_drive_seams.h"
 
 #include <sched.h>
 

@@ -1,0 +1,124 @@
+// The options' view of Windows: entries by their long paths, UTF-8 for
+// pipes and files, the console's own code page for the console, and names
+// quoted as the command prompt takes them.
+#include "frontend/host_paths.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/win32/paths.h"
+#include "platform/win32/run.h"
+#include "platform/win32/system.h"
+#include "platform/win32/text.h"
+
+namespace frontend::host {
+namespace {
+
+// The long form of the last directory asked for: a walk names every file
+// of a directory in turn.
+std::wstring cached_dir;
+std::wstring cached_long;
+
+std::wstring long_dir(const std::wstring& dir)
+{
+    if (dir != cached_dir) {
+        cached_dir = dir;
+        cached_long = dos::win32::long_path(dir);
+    }
+    return cached_long;
+}
+
+bool is_console(DWORD std_handle)
+{
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(std_handle), &mode) != 0;
+}
+
+// UTF-8 text as a standard handle takes it: unchanged for a pipe or a
+// file, in the console's code page for the console (a character it lacks
+// as '?').
+std::string for_handle(DWORD std_handle, const std::string& utf8)
+{
+    if (!is_console(std_handle))
+        return utf8;
+    std::wstring wide = dos::win32::from_utf8(utf8);
+    if (wide.empty())
+        return utf8;
+    UINT page = GetConsoleOutputCP();
+    int size = static_cast<int>(wide.size());
+    int n = WideCharToMultiByte(page, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n <= 0 ||
+        WideCharToMultiByte(page, 0, wide.data(), size, out.data(), n, nullptr, nullptr) != n)
+        return utf8;
+    return out;
+}
+
+// In double quotes where the command prompt would take the name apart or
+// give a character a meaning of its own ("C:\My Documents\a.txt"). A
+// Windows name holds no control character and no double quote.
+std::string quoted(std::string_view name)
+{
+    std::string text(name);
+    bool needs_quotes =
+        name.empty() || name.find_first_of(" &()[]{}^=;!'+,`~%") != std::string_view::npos;
+    return needs_quotes ? "\"" + text + "\"" : text;
+}
+
+}  // namespace
+
+// The entry's own name, looked up by its DOS name in the directory that
+// was searched (the system finds an entry by its short name too), below
+// the long form of that directory.
+std::string outside_path(const dos::ffblk* found)
+{
+    if (!found)
+        return {};
+    const std::wstring& dir = dos::win32::current_dir(dos::win32::run().current).win;
+    std::wstring long_form = long_dir(dir);
+    if (long_form.empty())
+        return {};
+    WIN32_FIND_DATAW entry;
+    std::wstring where = dos::win32::join(dir, dos::win32::to_system(found->ff_name));
+    HANDLE h = FindFirstFileW(where.c_str(), &entry);
+    if (h == INVALID_HANDLE_VALUE)
+        return {};
+    FindClose(h);
+    char shown[13];
+    if (!dos::win32::dos_name_of_entry(entry, shown) || strcmp(shown, found->ff_name) != 0)
+        return {};
+    return dos::win32::to_utf8(dos::win32::join(long_form, entry.cFileName));
+}
+
+std::string quote_name(std::string_view name)
+{
+    return for_handle(STD_OUTPUT_HANDLE, quoted(name));
+}
+
+// Words of the command line are in code page 437 (args.cpp).
+std::string shown_argument(const char* arg)
+{
+    return quote_name(dos::win32::to_utf8(dos::win32::to_system(arg)));
+}
+
+bool output_is_terminal()
+{
+    return is_console(STD_OUTPUT_HANDLE);
+}
+
+std::string why_no_drive(char letter)
+{
+    return std::string("the system has no drive ") + letter;
+}
+
+bool tell_unsearched()
+{
+    const auto& noted = dos::win32::run().unsearched;
+    for (const dos::win32::Unsearched& u : noted) {
+        std::string where = for_handle(STD_ERROR_HANDLE, quoted(dos::win32::to_utf8(u.where)));
+        fprintf(stderr, "QOR: %s: %s\n", where.c_str(), u.why.c_str());
+    }
+    return !noted.empty();
+}
+
+}  // namespace frontend::host
