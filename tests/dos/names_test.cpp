@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/common/dos_names.h"
 #include "platform/host/hostdir/short_name.h"
-#include "platform/host/rules/fcb_name.h"
 #include "seams/dos_seams.h"
 #include "tree.h"
 
@@ -177,7 +177,7 @@ TEST(Names, TailsStayUniqueAndEightThreePastAMillion)
     size_t hashed = 0, counted = 0;
     for (size_t i = 0; i < kCount; i++) {
         const std::string& s = shorts[i];
-        ASSERT_TRUE(dos::host::is_short_name(s)) << i << ": " << s;
+        ASSERT_TRUE(dos::is_short_name(s)) << i << ": " << s;
         if (i >= 999999) {
             ASSERT_EQ(s.size(), 8u) << s;
             ASSERT_EQ(s[6], '~') << s;

@@ -142,9 +142,9 @@ TEST(FatTemplate, QuestionMarkMatchesPadding)
 {
     uint8_t t[fat::kNameBytes];
     ASSERT_TRUE(name11("F?LE?.??", t));
-    EXPECT_TRUE(dos::host::name11_matches(reinterpret_cast<const char*>(t), "FILE       "));
-    EXPECT_TRUE(dos::host::name11_matches(reinterpret_cast<const char*>(t), "FOLE1   TX "));
-    EXPECT_FALSE(dos::host::name11_matches(reinterpret_cast<const char*>(t), "FILES   TXT"));
+    EXPECT_TRUE(dos::name11_matches(reinterpret_cast<const char*>(t), "FILE       "));
+    EXPECT_TRUE(dos::name11_matches(reinterpret_cast<const char*>(t), "FOLE1   TX "));
+    EXPECT_FALSE(dos::name11_matches(reinterpret_cast<const char*>(t), "FILES   TXT"));
     EXPECT_FALSE(name11("", t));
 }
 
@@ -164,8 +164,7 @@ class FatAttr : public ::testing::TestWithParam<AttrRow> {};
 
 TEST_P(FatAttr, FollowsDosSearchRule)
 {
-    EXPECT_EQ(dos::host::search_attr_matches(GetParam().search, GetParam().found),
-              GetParam().matches);
+    EXPECT_EQ(dos::search_attr_matches(GetParam().search, GetParam().found), GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FatAttr,

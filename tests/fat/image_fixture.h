@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/dos_names.h"
 #include "platform/host/fat/bpb.h"
-#include "platform/host/rules/fcb_name.h"
 #include "support/scratch.h"
 
 namespace fat_test {
@@ -23,7 +23,7 @@ using qortest::sh_quote;
 // allowed), in the reader's byte form.
 inline bool name11(const char* name, uint8_t out[11])
 {
-    return dos::host::parse_name11(name, true, reinterpret_cast<char*>(out));
+    return dos::parse_name11(name, true, reinterpret_cast<char*>(out));
 }
 using qortest::TempDir;
 

@@ -2,7 +2,7 @@
 
 #include "platform/host/dos/dos_path.h"
 
-#include "platform/host/rules/fcb_name.h"
+#include "platform/common/dos_names.h"
 
 namespace dos::host {
 

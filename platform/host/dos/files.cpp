@@ -4,11 +4,11 @@
 
 #include <string.h>
 
+#include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
-#include "platform/host/rules/fcb_name.h"
 
 namespace dos {
 

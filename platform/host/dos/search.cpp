@@ -3,12 +3,12 @@
 
 #include <string.h>
 
+#include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/console/host.h"
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
-#include "platform/host/rules/fcb_name.h"
 
 namespace dos {
 
@@ -26,7 +26,7 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
     char pattern[11];
     if (!pathname || !host::split_dos_path(pathname, &p) || p.parts.empty() ||
         p.trailing_separator ||
-        (!host::parse_name11(p.parts.back(), true, pattern) &&
+        (!parse_name11(p.parts.back(), true, pattern) &&
          !host::may_be_host_name(p.parts.back(), true))) {
         return -1;
     }

@@ -1,7 +1,7 @@
 // Directory entries as DOS sees them: the 32-byte on-disk entry decoded to
 // its 8.3 name, attribute, write time and date, size and first cluster.
 // Templates, matching and the search's attribute rule are DOS's own, in
-// platform/host/rules/fcb_name.h.
+// platform/common/dos_names.h.
 #pragma once
 
 #include <stdint.h>

@@ -6,13 +6,13 @@
 
 #include <string.h>
 
+#include "platform/common/dos_names.h"
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/host/fat/fat_outside.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
 #include "platform/host/rules/dos_time.h"
-#include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/host/fat/fat_outside.h"
 
-#include "platform/host/rules/fcb_name.h"
+#include "platform/common/dos_names.h"
 
 namespace dos::host {
 namespace {
@@ -22,7 +22,7 @@ std::string level_name(fat::Volume& volume, uint32_t parent, const DirLevel& lev
     fat::Search s;
     fat::Entry e;
     constexpr uint8_t kAnyKind = fat::kAttrHidden | fat::kAttrSystem | fat::kAttrDirectory;
-    if (!dos::host::parse_name11(level.name, false, reinterpret_cast<char*>(tmpl)) ||
+    if (!dos::parse_name11(level.name, false, reinterpret_cast<char*>(tmpl)) ||
         !volume.find_first(parent, tmpl, kAnyKind, &s, &e).is_ok() || s.index == 0)
         return level.name;
     return long_or_short(volume, s.dir_cluster, s.index - 1u, e.name);

@@ -1,7 +1,7 @@
 #include "platform/host/fat/volume.h"
 
+#include "platform/common/dos_names.h"
 #include "platform/host/fat/mbr.h"
-#include "platform/host/rules/fcb_name.h"
 #include "platform/host/rules/le.h"
 
 namespace fat {
@@ -270,9 +270,9 @@ Status Volume::scan(Search* s, Entry* e)
         if (slot == Slot::kEnd)
             return Status::not_found();
         s->index++;
-        if (slot == Slot::kEntry && dos::host::search_attr_matches(s->attr, e->attr) &&
-            dos::host::name11_matches(reinterpret_cast<const char*>(s->name_template),
-                                      reinterpret_cast<const char*>(e->raw_name)))
+        if (slot == Slot::kEntry && dos::search_attr_matches(s->attr, e->attr) &&
+            dos::name11_matches(reinterpret_cast<const char*>(s->name_template),
+                                reinterpret_cast<const char*>(e->raw_name)))
             return Status::ok();
     }
     return Status::not_found();

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/short_name.h"
 #include "platform/host/rules/dos_time.h"
-#include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
 

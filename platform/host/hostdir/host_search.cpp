@@ -5,9 +5,9 @@
 
 #include <string.h>
 
+#include "platform/common/dos_names.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/rules/fcb_name.h"
 #include "platform/host/rules/le.h"
 
 namespace dos::host {

@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/common/dos_names.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
 #include "platform/host/rules/dos_time.h"
-#include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/common/dos_names.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/rules/fcb_name.h"
 
 namespace dos::host {
 

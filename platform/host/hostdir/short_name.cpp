@@ -11,7 +11,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/host/rules/fcb_name.h"
+#include "platform/common/dos_names.h"
 
 namespace dos::host {
 

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "compact_image.h"
+#include "platform/common/dos_names.h"
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
-#include "platform/host/rules/fcb_name.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void walk(Walk* w, DirPath* path, int depth)
         return;
     dos::ffblk rec{};
     rec.ff_reserved[dos::host::kSearchDrive] = 1;
-    if (!dos::host::parse_name11("*.*", true, rec.ff_reserved + dos::host::kSearchTemplate))
+    if (!dos::parse_name11("*.*", true, rec.ff_reserved + dos::host::kSearchTemplate))
         abort();
     rec.ff_reserved[dos::host::kSearchAttrib] = dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC;
     for (bool found = attempt([&] { return w->drive->find_first(*path, &rec); });
@@ -83,7 +83,7 @@ void walk(Walk* w, DirPath* path, int depth)
         attempt([&] { return !w->drive->outside_path(*path, &rec).empty(); });
         std::string shown = rec.ff_name;
         char name[11];
-        if (shown == "." || shown == ".." || !dos::host::parse_name11(shown, false, name))
+        if (shown == "." || shown == ".." || !dos::parse_name11(shown, false, name))
             continue;
         if (rec.ff_attrib & dos::FA_DIREC) {
             DirLevel level;

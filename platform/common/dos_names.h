@@ -1,7 +1,7 @@
-// DOS's name and search rules, for every kind of drive: names as the user
-// types them turned into the 11-byte form DOS compares, DOS's wildcard
-// match on that form, the attribute rule of a search, and the record a
-// search fills.
+// DOS's name and search rules, the same for the host's drives and the
+// Windows services: names as the user types them turned into the 11-byte
+// form DOS compares, DOS's wildcard match on that form, the attribute rule
+// of a search, and the record a search fills.
 #pragma once
 
 #include <stdint.h>
@@ -10,7 +10,7 @@
 
 #include "platform/dos.h"
 
-namespace dos::host {
+namespace dos {
 
 // True for a byte DOS allows in an 8.3 name part (case aside): letters,
 // digits, $ % ' ` - @ { } ~ ! # ( ) & _ ^ and bytes 0x80 and above.
@@ -57,4 +57,4 @@ bool search_attr_matches(uint8_t search, uint8_t found);
 void fill_found(ffblk* rec, uint8_t attrib, uint16_t time_word, uint16_t date_word, uint32_t size,
                 const char name[13]);
 
-}  // namespace dos::host
+}  // namespace dos

@@ -1,10 +1,10 @@
 // Parsing of typed names and DOS's wildcard match.
 
-#include "platform/host/rules/fcb_name.h"
+#include "platform/common/dos_names.h"
 
 #include <string.h>
 
-namespace dos::host {
+namespace dos {
 
 // Which bytes a short name may hold: letters, digits, the marks below, and
 // every byte from 0x80 (the code page's own letters).
@@ -157,4 +157,4 @@ void fill_found(ffblk* rec, uint8_t attrib, uint16_t time_word, uint16_t date_wo
     memcpy(rec->ff_name, name, sizeof rec->ff_name);
 }
 
-}  // namespace dos::host
+}  // namespace dos
