@@ -43,10 +43,10 @@ int16_t open_handle(const char* path)
     char name11[11];
     if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
         p.parts.back() == "." || p.parts.back() == ".." ||
-        !parse_name11(p.parts.back().data(), p.parts.back().size(), false, name11))
+        !parse_name11(p.parts.back(), false, name11))
         return -1;
     char name[13];
-    name11_to_text(name11, name);
+    short_from_name11(name11, name);
     int slot = -1;
     for (int i = 0; i < kMaxFiles && slot < 0; i++)
         slot = files[i].handle == INVALID_HANDLE_VALUE ? i : -1;

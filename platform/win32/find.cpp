@@ -78,7 +78,7 @@ bool take_entry(const Search& s, const WIN32_FIND_DATAW& entry, ffblk* rec)
 {
     char name[13];
     char name11[11];
-    if (!dos_name_of_entry(entry, name) || !parse_name11(name, strlen(name), false, name11) ||
+    if (!dos_name_of_entry(entry, name) || !parse_name11(name, false, name11) ||
         !name11_matches(s.pattern, name11))
         return false;
     uint8_t attrib = dos_attrib(entry.dwFileAttributes);
@@ -131,8 +131,7 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
     win32::DosPath p;
     char pattern[11];
     if (!pathname || !win32::split_dos_path(pathname, &p) || p.parts.empty() ||
-        p.trailing_separator ||
-        !win32::parse_name11(p.parts.back().data(), p.parts.back().size(), true, pattern))
+        p.trailing_separator || !parse_name11(p.parts.back(), true, pattern))
         return -1;
     win32::run().entered_unsearched = -1;  // a directory entered is searched (drives.cpp)
     return win32::with_device_errors<int16_t>(p.drive, win32::kAreaDirectory, -1, [&]() -> int16_t {

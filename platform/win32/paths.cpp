@@ -81,9 +81,9 @@ bool resolve_dir(const DosPath& path, size_t count, Dir* out)
         }
         char name11[11];
         char name[13];
-        if (!parse_name11(part.data(), part.size(), false, name11))
+        if (!parse_name11(part, false, name11))
             return false;
-        name11_to_text(name11, name);
+        short_from_name11(name11, name);
         std::wstring candidate = join(dir.win, to_system(name));
         WIN32_FIND_DATAW entry;
         HANDLE h = FindFirstFileW(candidate.c_str(), &entry);

@@ -23,7 +23,7 @@ using namespace console::win32;
 std::string name11(const char* component, bool wild)
 {
     char out[11];
-    if (!parse_name11(component, strlen(component), wild, out))
+    if (!dos::parse_name11(component, wild, out))
         return "refused";
     return std::string(out, 11);
 }
@@ -100,13 +100,13 @@ TEST(DosNames, MatchingAsDosMatches)
     };
     for (const Row& r : rows) {
         char pattern[11], name[11];
-        ASSERT_TRUE(parse_name11(r.pattern, strlen(r.pattern), true, pattern)) << r.what;
-        ASSERT_TRUE(parse_name11(r.name, strlen(r.name), false, name)) << r.what;
-        EXPECT_EQ(name11_matches(pattern, name), r.match) << r.what;
+        ASSERT_TRUE(dos::parse_name11(r.pattern, true, pattern)) << r.what;
+        ASSERT_TRUE(dos::parse_name11(r.name, false, name)) << r.what;
+        EXPECT_EQ(dos::name11_matches(pattern, name), r.match) << r.what;
     }
     char n[11], text[13];
-    ASSERT_TRUE(parse_name11("a.b", 3, false, n));
-    name11_to_text(n, text);
+    ASSERT_TRUE(dos::parse_name11("a.b", false, n));
+    dos::short_from_name11(n, text);
     EXPECT_STREQ(text, "A.B");
 }
 
