@@ -1,7 +1,7 @@
 // System file times as DOS times.
 #include "platform/win32/file_time.h"
 
-#include "platform/win32/dos_time.h"
+#include "platform/common/dos_time.h"
 
 namespace dos::win32 {
 
@@ -25,7 +25,7 @@ void dos_time_of(const FILETIME& when, uint16_t* time_word, uint16_t* date_word)
     if (FileTimeToSystemTime(&when, &utc) &&
         SystemTimeToTzSpecificLocalTime(time_zone(), &utc, &local))
         c = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
-    pack_dos_time(c, time_word, date_word);
+    pack_calendar(c, time_word, date_word);
 }
 
 }  // namespace dos::win32

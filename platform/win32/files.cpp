@@ -4,6 +4,7 @@
 // reading, writing, renaming or deleting a file the run holds open.
 #include <string.h>
 
+#include "platform/common/dos_time.h"
 #include "platform/dos.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/file_time.h"
@@ -118,12 +119,7 @@ int16_t getftime(int16_t handle, ftime* ftimep)
         }
         uint16_t time_word, date_word;
         win32::dos_time_of(written, &time_word, &date_word);
-        ftimep->ft_tsec = time_word & 0x1F;
-        ftimep->ft_min = time_word >> 5 & 0x3F;
-        ftimep->ft_hour = time_word >> 11;
-        ftimep->ft_day = date_word & 0x1F;
-        ftimep->ft_month = date_word >> 5 & 0x0F;
-        ftimep->ft_year = date_word >> 9;
+        unpack_ftime(time_word, date_word, ftimep);
         return 0;
     });
 }

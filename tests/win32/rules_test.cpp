@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "platform/common/dos_time.h"
 #include "platform/win32/cp437.h"
 #include "platform/win32/device_error.h"
 #include "platform/win32/dos_name.h"
-#include "platform/win32/dos_time.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/screen.h"
 #include "platform/win32/transcript.h"
@@ -114,7 +114,7 @@ TEST(DosTime, PackedAsDosPacksIt)
 {
     struct Row {
         const char* what;
-        Calendar when;
+        dos::Calendar when;
         uint16_t time_word, date_word;
     } rows[] = {
         {"Earliest possible date (1980-01-01 00:00:00)", {1980, 1, 1, 0, 0, 0}, 0, 0x0021},
@@ -131,7 +131,7 @@ TEST(DosTime, PackedAsDosPacksIt)
     };
     for (const Row& r : rows) {
         uint16_t t, d;
-        pack_dos_time(r.when, &t, &d);
+        dos::pack_calendar(r.when, &t, &d);
         EXPECT_EQ(t, r.time_word) << r.what;
         EXPECT_EQ(d, r.date_word) << r.what;
     }

@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <time.h>
 
+#include "platform/common/dos_time.h"
 #include "platform/dos.h"
 
 namespace dos::host {
@@ -15,8 +16,5 @@ void pack_dos_time(time_t t, uint16_t* time_word, uint16_t* date_word);
 
 // The same into the packed record.
 void to_ftime(time_t t, ftime* out);
-
-// DOS's time and date words as the packed record.
-void unpack_ftime(uint16_t time_word, uint16_t date_word, ftime* out);
 
 }  // namespace dos::host
