@@ -2,10 +2,10 @@
 #include "platform/console.h"
 
 #include <stdarg.h>
-#include <stdio.h>
 
 #include <string>
 
+#include "platform/common/cprintf_text.h"
 #include "platform/win32/session.h"
 
 namespace console {
@@ -22,32 +22,22 @@ void gotoxy(int16_t x, int16_t y)
     win32::output_done();
 }
 
-// Formatted by the C library, then written byte by byte: the length comes
-// from the formatter, so a %c of 0 is a character like any other.
+// Formatted as the C library formats it (cprintf_text.h), then written
+// byte by byte: the length comes from the formatter, so a %c of 0 is a
+// character like any other.
 int16_t cprintf(const char* format, ...)
 {
-    char small[256];
+    std::string text;
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = vsnprintf(small, sizeof small, format, args);
+    bool formatted = format_text(&text, format, args);
     va_end(args);
-    if (n < 0) {
-        va_end(again);
+    if (!formatted) {
         return 0;  // a format the C library refuses writes nothing
     }
-    std::string large;
-    const char* text = small;
-    if (static_cast<size_t>(n) >= sizeof small) {
-        large.resize(static_cast<size_t>(n) + 1);
-        vsnprintf(large.data(), large.size(), format, again);
-        text = large.data();
-    }
-    va_end(again);
-    win32::screen().write(text, static_cast<size_t>(n));
+    win32::screen().write(text.data(), text.size());
     win32::output_done();
-    return static_cast<int16_t>(n > INT16_MAX ? INT16_MAX : n);
+    return static_cast<int16_t>(text.size() > INT16_MAX ? INT16_MAX : text.size());
 }
 
 void highvideo()
