@@ -9,9 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/screens.h"
 
 namespace fs = std::filesystem;
 
@@ -272,26 +273,7 @@ std::string compare_with_expected(const Screen& screen, const std::string& expec
     for (int y = 1; y <= 25; y++) {
         const std::string& want = expected[y - 1];
         std::string got = screen.row_trimmed(y);
-        bool same;
-        if (want.find('{') == std::string::npos) {
-            same = got == want;
-        } else {
-            std::string re;
-            for (size_t i = 0; i < want.size();) {
-                if (want.compare(i, 6, "{DATE}") == 0) {
-                    re += "[A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4}";
-                    i += 6;
-                } else if (want.compare(i, 6, "{TIME}") == 0) {
-                    re += "[0-9]{2}:[0-9]{2}:[0-9]{2}";
-                    i += 6;
-                } else {
-                    if (std::string("\\^$.|?*+()[]{}").find(want[i]) != std::string::npos)
-                        re += '\\';
-                    re += want[i++];
-                }
-            }
-            same = std::regex_match(got, std::regex(re));
-        }
+        bool same = qortest::screen_row_matches(want, got);
         if (!same) {
             return expected_name + " row " + std::to_string(y) + ":\n  expected \"" + want +
                    "\"\n  got      \"" + got + "\"\nwhole screen:\n" + screen.text();

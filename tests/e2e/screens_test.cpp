@@ -1,11 +1,12 @@
 // The host build against the expected screens of tests/screens, which
 // QOR.COM in DOSBox is compared with too: the same runs, the same screens.
+#include "support/screens.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,28 +33,6 @@ std::vector<std::string> expected_screen(const std::string& name)
     return rows;
 }
 
-// Whether a row of the pane matches a row of an expected screen, where
-// {DATE} and {TIME} stand for the build's date and time.
-bool row_matches(const std::string& want, const std::string& got)
-{
-    if (want.find('{') == std::string::npos)
-        return want == got;
-    std::string pattern;
-    for (size_t i = 0; i < want.size(); ++i) {
-        if (want.compare(i, 6, "{DATE}") == 0) {
-            pattern += R"([A-Z][a-z]{2} [ 123]\d \d{4})";
-            i += 5;
-        } else if (want.compare(i, 6, "{TIME}") == 0) {
-            pattern += R"(\d\d:\d\d:\d\d)";
-            i += 5;
-        } else {
-            pattern += std::string("\\x") + "0123456789abcdef"[(want[i] >> 4) & 15] +
-                       "0123456789abcdef"[want[i] & 15];
-        }
-    }
-    return std::regex_match(got, std::regex(pattern));
-}
-
 // Waits until the pane shows the expected screen; fails with both.
 void expect_screen(Terminal& t, const std::string& name)
 {
@@ -63,14 +42,14 @@ void expect_screen(Terminal& t, const std::string& name)
         got = t.screen();
         bool same = true;
         for (int y = 0; y < 25 && same; ++y)
-            same = row_matches(want[y], got[y]);
+            same = qortest::screen_row_matches(want[y], got[y]);
         if (same)
             return;
         usleep(20000);
     }
     std::string diff;
     for (int y = 0; y < 25; ++y)
-        diff += (row_matches(want[y], got[y]) ? "  " : "! ") + got[y] + "\n";
+        diff += (qortest::screen_row_matches(want[y], got[y]) ? "  " : "! ") + got[y] + "\n";
     ADD_FAILURE() << name << " differs (! marks a row):\n" << diff;
 }
 

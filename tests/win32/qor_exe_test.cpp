@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/screens.h"
 #include "support/tree.h"
 #include "terminal.h"
 #include "wine.h"
@@ -52,26 +52,6 @@ std::vector<std::vector<std::string>> pages_of(const std::string& transcript)
     return pages;
 }
 
-// Whether a row matches a row of an expected screen, where {DATE} and
-// {TIME} stand for the build's date and time.
-bool row_matches(const std::string& want, const std::string& got)
-{
-    std::string pattern;
-    for (size_t i = 0; i < want.size(); i++) {
-        if (want.compare(i, 6, "{DATE}") == 0) {
-            pattern += R"([A-Z][a-z]{2} [ 123]\d \d{4})";
-            i += 5;
-        } else if (want.compare(i, 6, "{TIME}") == 0) {
-            pattern += R"(\d\d:\d\d:\d\d)";
-            i += 5;
-        } else {
-            pattern += std::string("\\x") + "0123456789abcdef"[(want[i] >> 4) & 15] +
-                       "0123456789abcdef"[want[i] & 15];
-        }
-    }
-    return std::regex_match(got, std::regex(pattern));
-}
-
 // Compares 25 rows with an expected screen; "" when they agree. A row of
 // replace stands in for the file's row of that number.
 std::string compare_screen(std::vector<std::string> rows, const std::string& name,
@@ -92,7 +72,7 @@ std::string compare_screen(std::vector<std::string> rows, const std::string& nam
     for (int y = 0; y < 25; y++) {
         while (!want[y].empty() && want[y].back() == ' ')
             want[y].pop_back();
-        bool ok = row_matches(want[y], rows[y]);
+        bool ok = qortest::screen_row_matches(want[y], rows[y]);
         same = same && ok;
         diff += (ok ? "  " : "! ") + rows[y] + "\n";
     }
