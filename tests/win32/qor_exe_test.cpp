@@ -81,7 +81,7 @@ std::string compare_screen(std::vector<std::string> rows, const std::string& nam
 
 // Every entry below root with its mode, size, write and change times and
 // DOS attributes: a run that writes nothing, attributes included, leaves
-// it as it was (reading changes only access times).
+// the snapshot the same (reading changes only access times).
 std::string snapshot(const std::string& root)
 {
     std::vector<std::string> entries;

@@ -64,7 +64,7 @@ void install(int sig, void (*handler)(int), int flags)
     sigaction(sig, &sa, nullptr);
 }
 
-// Stopped (kill -TSTP): the terminal goes back to the shell as it was,
+// Stopped (kill -TSTP): the terminal goes back to the shell in its modes,
 // then the process stops by the default action. When it goes on, raw mode
 // is taken back and the screen is to be drawn again: after a SIGCONT (whose
 // handler has done so already), and also when the stop never came, as in a

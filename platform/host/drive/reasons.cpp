@@ -23,7 +23,7 @@ struct Reasons {
     bool unsearched = false;
 } reasons;
 
-// Keeps errno as it was, so a drive may note a reason before it looks at
+// Leaves errno unchanged, so a drive may note a reason before it looks at
 // errno itself.
 void note(const std::string& where, const std::string& why, bool unsearched)
 {

@@ -16,7 +16,7 @@
 namespace dos::host {
 
 struct NameIndex {
-    DirStamp stamp;                                   // the directory as it was indexed
+    DirStamp stamp;                                   // the directory when it was indexed
     std::unordered_map<std::string, size_t> by_name;  // 11-byte short name: entry's index
 };
 
