@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
+#include "platform/host/hostdir/cache_tag.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/short_name.h"
 #include "platform/host/rules/dos_time.h"
@@ -76,6 +77,9 @@ class StatEntries : public SharedWork {
           names_(names),
           raws_(raws)
     {
+        if (how.rule.exclude) {
+            dir_names_ = split_host_path(path_);
+        }
     }
 
     // Throws what a chunk met: the first device error, or no memory.
@@ -120,12 +124,19 @@ class StatEntries : public SharedWork {
         const char* name = names_ + raw->name_at;
         struct stat st;
         raw->shown = false;
+        if (how_.rule.exclude && how_.rule.exclude->excludes(dir_names_, name)) {
+            return;  // the user's backup leaves it out
+        }
         if (fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             throw_if_device_error(errno, 2);
             return;  // gone since it was read
         }
         raw->is_link = S_ISLNK(st.st_mode);
-        if (raw->is_link) {
+        bool own_status = raw->is_link && how_.rule.by_ctime;
+        if (own_status) {
+            // A link of any target, by its own status: the backup saves
+            // the link. It is never a directory, so never entered.
+        } else if (raw->is_link) {
             if (fstatat(fd_, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
                 return;  // dangling, or a link to a directory or device
             }
@@ -140,8 +151,8 @@ class StatEntries : public SharedWork {
             raw->attrib = is_dir ? FA_DIREC : 0;
             return;
         }
-        raw->attrib =
-            host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source, how_.rule);
+        raw->attrib = host_attributes(EntryAt{fd_, &path_, name, raw->is_link && !own_status}, st,
+                                      how_.source, how_.rule);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
@@ -151,6 +162,7 @@ class StatEntries : public SharedWork {
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
+    std::vector<std::string_view> dir_names_;  // the directory's path, for the exclude patterns
     std::atomic<int> failed_{kFailedNone};
     DeviceError error_{0};
 };
@@ -166,6 +178,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     PodBuffer<Raw> raws;
 
     // The names.
+    bool tagged = false;  // a CACHEDIR.TAG among them, where caches are left out
     alignas(8) char buf[32768];
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
@@ -185,6 +198,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
                 continue;
             }
             size_t len = strlen(name) + 1;
+            tagged = tagged || (how.rule.by_ctime && kCacheTagName == name);
             Raw raw{};
             raw.name_at = static_cast<uint32_t>(names.size());
             memcpy(names.grow(len), name, len);
@@ -193,6 +207,20 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         if (raws.size() > limit) {
             return nullptr;
         }
+    }
+
+    if (tagged && is_cache_dir(fd)) {
+        // A cache: only its tag is shown.
+        size_t k = 0;
+        while (kCacheTagName != names.data() + raws[k].name_at) {
+            k++;
+        }
+        Raw tag = raws[k];
+        raws.clear();
+        raws.push_back(tag);
+    }
+    if (!how.subdirectory && how.rule.exclude && how.rule.exclude->excludes_path_or_above(path)) {
+        raws.clear();  // the drive's root is left out, and everything in it
     }
 
     // The status and attribute of every entry, shared out when there are many.
