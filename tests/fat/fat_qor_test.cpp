@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -381,5 +382,113 @@ TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
 
 INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+std::string two_digits(size_t i)
+{
+    return std::string(1, static_cast<char>('0' + i / 10)) + static_cast<char>('0' + i % 10);
+}
+
+// A long name as its slots may hold it: up to 26 UTF-16 units, the rest
+// of the two slots left as the row says.
+struct LongNameRow {
+    const char* name;
+    std::u16string units;  // the first 26 units of the name's two slots
+    bool shown_long;       // else the entry is listed by its short name
+    const char* long_text = "";
+};
+
+// The units of `text`, then `fill` up to 26.
+std::u16string slots_of(std::u16string text, char16_t fill)
+{
+    text.resize(26, fill);
+    return text;
+}
+
+std::vector<LongNameRow> long_name_rows()
+{
+    std::vector<LongNameRow> rows = {
+        {"FullSlots", u"Both slots filled, no NUL!", true, "Both slots filled, no NUL!"},
+        {"Padded", slots_of(std::u16string(u"ab.txt") + u'\0', 0xFFFF), true, "ab.txt"},
+        {"NulPadded", slots_of(u"ab.txt", 0), true, "ab.txt"},
+        {"Unicode", slots_of(std::u16string(u"\u00dcbersicht \u263a.txt") + u'\0', 0xFFFF), true,
+         "\u00dcbersicht \u263a.txt"},
+        {"ClimbsOut", slots_of(std::u16string(u"..\\..\\x.txt") + u'\0', 0xFFFF), false},
+        {"Dot", slots_of(std::u16string(u".") + u'\0', 0xFFFF), false},
+        {"DotDot", slots_of(std::u16string(u"..") + u'\0', 0xFFFF), false},
+        {"NulBeforeTheEnd", slots_of(std::u16string(u"ab") + u'\0' + u"cd.txt", 0xFFFF), false},
+        {"PaddingWithoutNul", slots_of(u"ab", 0xFFFF), false},
+        {"Escape", slots_of(std::u16string(u"a\x1b[2Jb.txt") + u'\0', 0xFFFF), false},
+        {"NewLine", slots_of(std::u16string(u"a\nb.txt") + u'\0', 0xFFFF), false},
+        {"Delete",
+         slots_of(std::u16string(u"a\x7f"
+                                 u"b.txt") +
+                      u'\0',
+                  0xFFFF),
+         false},
+        {"C1Control",
+         slots_of(std::u16string(u"a\u009b"
+                                 u"2Jb.txt") +
+                      u'\0',
+                  0xFFFF),
+         false},
+    };
+    for (char16_t c : std::u16string(u"/\\:*?\"<>|")) {
+        std::u16string name = std::u16string(u"a") + c + u"b.txt" + u'\0';
+        rows.push_back({"Forbidden", slots_of(name, 0xFFFF), false});
+    }
+    return rows;
+}
+
+// Long names written into the slots of an image's entries, raw: a name
+// that a long name cannot be (a path, ".", "..", a control character, a
+// NUL before its end, padding without a NUL) leaves the entry with its
+// short name in --list, as the Linux vfat driver refuses such names; the
+// others are shown as stored.
+TEST(FatQorRun, ListShowsOnlyNamesThatALongNameMayBe)
+{
+    TempDir tmp;
+    std::string img = tmp.file("d.img");
+    ASSERT_EQ(run("mkfs.fat -C " + sh_quote(img) + " 1440"), 0);
+    // One file a row, each with a long name of 26 characters (two slots,
+    // no NUL), whose slots are then written over.
+    std::vector<LongNameRow> rows = long_name_rows();
+    ASSERT_EQ(run("mkdir " + sh_quote(tmp.file("files"))), 0);
+    for (size_t i = 0; i < rows.size(); i++) {
+        qortest::write_file(tmp.file("files/row" + two_digits(i) + " placeholder name.txt"),
+                            "changed\n");
+    }
+    ASSERT_EQ(run("mcopy -i " + sh_quote(img) + " " + sh_quote(tmp.file("files")) + "/* ::/"), 0);
+
+    constexpr int kCharOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+    std::vector<std::string> want;
+    for (size_t i = 0; i < rows.size(); i++) {
+        std::string base = "ROW" + two_digits(i) + "P~1";
+        int64_t at = find_bytes(img, base + "TXT");
+        ASSERT_GT(at, 64) << base;
+        // The slot before the short entry holds units 0 to 12, the one
+        // before that (the last part) units 13 to 25.
+        for (int u = 0; u < 26; u++) {
+            uint64_t slot = static_cast<uint64_t>(at) - 32 * (1 + u / 13);
+            char16_t unit = rows[i].units[u];
+            patch(img, slot + kCharOffsets[u % 13],
+                  {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)});
+        }
+        want.push_back("D:\\" + (rows[i].shown_long ? rows[i].long_text : base + ".TXT"));
+    }
+
+    QorRun r = run_qor(tmp, img, "--list -0 D");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> got;
+    for (size_t start = 0, end; (end = r.out.find('\0', start)) != std::string::npos;
+         start = end + 1)
+        got.push_back(r.out.substr(start, end - start));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+}
 
 }  // namespace
