@@ -150,12 +150,13 @@ TEST(FatQorRun, FullCheckTakesTheCatalogDateFromTheImage)
 
 // No image is a drive without its medium: the catalog search meets "not
 // ready", the no-catalog outcome follows, and its follow-up, which clears
-// the recorded error, takes the drive and finds nothing on it.
+// the recorded error, takes the drive and finds nothing on it: its walk
+// meets "not ready" again, which ends the run with status 3.
 TEST(FatQorRun, MissingImageIsADriveWithoutMedium)
 {
     TempDir tmp;
     QorRun r = run_qor(tmp, tmp.file("missing.img"), "'D:\\CAT.LOG' Friday 7 D");
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 3) << r.out;
     EXPECT_NE(r.out.find("No Current Back-Up Catalog Exists"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("The following files have changed since the last backup"),
               std::string::npos)
@@ -386,6 +387,61 @@ INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kT
 }  // namespace
 
 namespace {
+
+// A floppy whose directory BIG spans several clusters (60 empty files
+// beside TOP.TXT in the root), cut after BIG's first cluster.
+std::string image_cut_inside_a_directory(const TempDir& tmp)
+{
+    std::string img = tmp.file("cut.img");
+    std::string files = tmp.file("files");
+    EXPECT_EQ(run("mkfs.fat -C " + sh_quote(img) + " 1440 && mkdir " + sh_quote(files) + " && cd " +
+                  sh_quote(files) + " && for i in $(seq 10 69); do : >F$i.TXT; done" +
+                  " && mmd -i " + sh_quote(img) + " ::/BIG && mcopy -i " + sh_quote(img) +
+                  " F* ::/BIG/ && mcopy -i " + sh_quote(img) + " F10.TXT ::/TOP.TXT"),
+              0);
+    // The data area follows the reserved sectors, the FATs and the root.
+    std::vector<uint8_t> b = read_bytes(img, 11, 14);
+    uint32_t sector = b[0] | b[1] << 8;
+    uint32_t data =
+        (b[3] | b[4] << 8) + b[5] * (b[11] | b[12] << 8) + (b[6] | b[7] << 8) * 32 / sector;
+    uint32_t big = entry_cluster(img, "BIG        ");
+    EXPECT_EQ(run("truncate -s " + std::to_string((data + big - 1) * sector) + " " + sh_quote(img)),
+              0);
+    return img;
+}
+
+// A device error in the middle of the walk: the screens list what could
+// be read, as DOS's walk does, and after the last one the directory is
+// named on standard error and the run ends with status 3; --list says the
+// same. The drive check's device errors end 0 (FatQorUnreadable).
+TEST(FatQorRun, DeviceErrorInTheWalkIsNamedAfterTheScreens)
+{
+    TempDir tmp;
+    std::string img = image_cut_inside_a_directory(tmp);
+    const std::string why = "cut.img:\\BIG': cannot be read: sector not found (device error 8)";
+
+    QorRun r = run_walk(tmp, img);
+    EXPECT_EQ(r.status, 3) << r.err;
+    std::vector<std::string> lines = listed(r.out, 'A');
+    ASSERT_GT(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines.front(), "A:\\BIG\\F10.TXT");
+    EXPECT_LT(lines.size(), 61u) << "BIG is cut";
+    EXPECT_EQ(lines.back(), "A:\\\\TOP.TXT");
+    EXPECT_EQ(reasons(r.err, why).size(), 1u) << r.err;
+
+    std::string err;
+    int status =
+        run("cd " + sh_quote(tmp.file("c")) + " && ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" +
+                sh_quote("C=" + tmp.file("c") + ";A=" + img) + " timeout 60 " +
+                sh_quote(QOR_BINARY) + " --list A 2>&1 >/dev/null",
+            &err);
+    EXPECT_EQ(status, 3) << err;
+    EXPECT_NE(err.find("qor: --list: drive A: sector not found (device error 8); some files may be "
+                       "missing\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(reasons(err, why).size(), 1u) << err;
+}
 
 std::string two_digits(size_t i)
 {

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/host/dos/process.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/dos/walk_errors.h"
 
 namespace dos::host {
 
@@ -52,7 +53,11 @@ bool retry_after_device_error(int16_t drive, const DeviceError& error, int attem
     auto ax = static_cast<int16_t>(flags << 8 | (drive & 0xFF));
     // Fail, ignore (nothing was read, so it fails too), a hardretn and no
     // hook at all: the call fails.
-    return raise_device_error(error.code, ax) == HARDERR_RETRY && attempt < kMaxRetries;
+    if (raise_device_error(error.code, ax) == HARDERR_RETRY && attempt < kMaxRetries) {
+        return true;
+    }
+    note_given_up(drive, error.code);
+    return false;
 }
 
 }  // namespace dos::host
