@@ -5,11 +5,15 @@
 #include "platform/common/device_errors.h"
 #include "platform/host/dos/run.h"
 #include "platform/host/drive/reasons.h"
+#include "platform/hosted/device_error.h"
 
 namespace dos::host {
+namespace {
 
-static bool in_walk_read = false;  // a call of the walk is running
-static bool walk_met_error = false;
+bool in_walk_read = false;  // a call of the walk is running
+bool walk_met_error = false;
+
+}  // namespace
 
 WalkRead::WalkRead(bool is_walk) : outer_(in_walk_read)
 {
@@ -19,17 +23,6 @@ WalkRead::WalkRead(bool is_walk) : outer_(in_walk_read)
 WalkRead::~WalkRead()
 {
     in_walk_read = outer_;
-}
-
-void note_given_up(int16_t drive, int16_t code)
-{
-    DriveSlot* slot = drive_slot(drive);
-    if (!in_walk_read || !slot)
-        return;
-    walk_met_error = true;
-    note_unsearched(describe_dir(drive, slot->cwd),
-                    std::string("cannot be read: ") + device_error_words(code) + " (device error " +
-                        std::to_string(code) + ")");
 }
 
 int status_at_exit(int status)
@@ -43,3 +36,18 @@ void clear_walk_errors()
 }
 
 }  // namespace dos::host
+
+namespace dos::hosted {
+
+void device_error_given_up(int16_t drive, int16_t code)
+{
+    host::DriveSlot* slot = host::drive_slot(drive);
+    if (!host::in_walk_read || !slot)
+        return;
+    host::walk_met_error = true;
+    host::note_unsearched(host::describe_dir(drive, slot->cwd),
+                          std::string("cannot be read: ") + device_error_words(code) +
+                              " (device error " + std::to_string(code) + ")");
+}
+
+}  // namespace dos::hosted

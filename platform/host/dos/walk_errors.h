@@ -18,7 +18,9 @@ constexpr int kWalkDeviceErrorStatus = 3;
 
 // Marks, while it lives, a call of the services as one of the walk's
 // reads of a directory (when `is_walk`): a search of the current
-// directory, a search going on, a step by one name.
+// directory, a search going on, a step by one name. A device error that
+// the hook gives up in one (hosted::device_error_given_up) notes the
+// drive's current directory as a reason and changes the run's normal end.
 class WalkRead {
   public:
     explicit WalkRead(bool is_walk);
@@ -29,11 +31,6 @@ class WalkRead {
   private:
     bool outer_;
 };
-
-// The hook gave up a call that met device error `code` on `drive`; when
-// the call is one of the walk's reads, the drive's current directory is
-// noted as a reason and the run's normal end changes.
-void note_given_up(int16_t drive, int16_t code);
 
 // The status that dos::exit(status) ends the run with.
 int status_at_exit(int status);
