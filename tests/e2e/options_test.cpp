@@ -320,8 +320,10 @@ TEST(Options, ListTellsWhetherTheWholeDriveWasSearched)
     EXPECT_EQ(partial.status, 1) << partial.err;
     EXPECT_EQ(partial.out,
               tree.path(g + "HHHHHHHH/far.txt") + "\n" + tree.path(g + "near.txt") + "\n");
-    EXPECT_EQ(partial.err,
-              "qor: " + tree.path("c/LOCKED") + ": cannot be read: Permission denied\n");
+    EXPECT_NE(
+        partial.err.find("qor: " + tree.path("c/LOCKED") + ": cannot be read: Permission denied\n"),
+        std::string::npos)
+        << partial.err;
 
     auto missing = qor_on_1993_08_24({"--list", "D"}, drives, tree.path("c"));
     EXPECT_EQ(missing.status, 3);

@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/dos/walk_errors.h"
 #include "platform/hosted.h"
 
 namespace dos::host {
@@ -46,6 +47,7 @@ void walk_dir(const OutsideWalk& w, DirPath* dir)
     std::vector<std::string> files;    // outside paths of the wanted files
     ffblk rec;
     start_search(w, &rec);
+    WalkRead walk_read(true, dir);  // a device error met here names this directory
     bool more =
         with_device_errors<bool>(w.drive, false, [&] { return w.medium->find_first(*dir, &rec); });
     while (more) {

@@ -84,9 +84,10 @@ static std::string past_limits_text(char letter, size_t count)
            " names the changed files there";
 }
 
-void note_unsearched_errno(const std::string& where, int err)
+void note_unsearched_errno(const std::string& where, int err, const std::string& what,
+                           const std::string& then)
 {
-    note(where, "cannot be read: " + errno_text(err), true);
+    note(where, what + ": " + errno_text(err) + (then.empty() ? "" : "; " + then), true);
 }
 
 // The image is opened again to learn why it cannot be: nothing else is
