@@ -9,8 +9,8 @@
 #include <string>
 
 #include "frontend/frontend.h"
-#include "frontend/host_paths.h"
 #include "platform/dos.h"
+#include "platform/hosted.h"
 #include "reminder/backup_status.h"
 #include "reminder/daynum.h"
 #include "reminder/drivecheck.h"
@@ -149,7 +149,7 @@ void check(int argc, char* argv[])
                  static_cast<unsigned>(today.da_day));
     if (outcome == Outcome::kNoCatalog) {
         printf("%s: nothing readable matches %s; today %s\n", words_of(outcome),
-               host::shown_argument(argv[2]).c_str(), today_iso.c_str());
+               hosted::shown_argument(argv[2]).c_str(), today_iso.c_str());
     } else {
         // The count as the screens show it, cut to DOS's 16 bits.
         int count = static_cast<int16_t>(static_cast<int32_t>(differ));

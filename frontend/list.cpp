@@ -10,8 +10,8 @@
 
 #include "dirtree/dirtree.h"
 #include "frontend/frontend.h"
-#include "frontend/host_paths.h"
 #include "platform/dos.h"
+#include "platform/hosted.h"
 #include "reminder/drivecheck.h"
 #include "reminder/lister.h"
 #include "reminder/text.h"
@@ -48,11 +48,11 @@ void list_entry(dos::ffblk* searchRec)
 {
     if (!is_changed(searchRec))
         return;
-    std::string path = host::outside_path(searchRec);
+    std::string path = hosted::outside_path(searchRec);
     if (path.empty())
         return;
     if (to_terminal)
-        path = host::quote_name(path);
+        path = hosted::quote_name(path);
     path += nul_ended ? '\0' : '\n';
     if (fwrite(path.data(), 1, path.size(), stdout) != path.size())
         finish_output();
@@ -75,14 +75,14 @@ void list(int argc, char* argv[])
         next++;
     if (argc - next != 1 || !is_drive_letter(argv[next]))
         usage_error("--list takes [-0] and one drive letter");
-    to_terminal = !nul_ended && host::output_is_terminal();
+    to_terminal = !nul_ended && hosted::output_is_terminal();
     int16_t drive = drive_of(argv[next][0]);
     char letter = static_cast<char>('A' + drive);
 
     dos::harderr(handler);
     if (!drive_selected(drive)) {
         fprintf(stderr, "%s: --list: drive %c is not valid: %s\n", kProgram, letter,
-                host::why_no_drive(letter).c_str());
+                hosted::why_no_drive(letter).c_str());
         dos::exit(kNoDriveStatus);
     }
     error_num = -1;
@@ -100,7 +100,7 @@ void list(int argc, char* argv[])
                 kProgram, letter, device_error_words(error_num), error_num);
         dos::exit(kDeviceErrorStatus);
     }
-    dos::exit(host::tell_unsearched() ? kUnsearchedStatus : 0);
+    dos::exit(hosted::tell_unsearched() ? kUnsearchedStatus : 0);
 }
 
 }  // namespace frontend

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
-#include "platform/host/console/host.h"
+#include "platform/hosted.h"
 #include "reminder/entry.h"
 
 namespace {
@@ -46,7 +46,7 @@ void open_closed_standard_fds()
 void refuse_unfit_terminal()
 {
     std::string why;
-    if (!console::host::terminal_unfit(&why))
+    if (!hosted::terminal_unfit(&why))
         return;
     fprintf(stderr, "qor: %s (redirect the output for a plain-text transcript)\n", why.c_str());
     exit(frontend::kUsageStatus);

@@ -1,17 +1,16 @@
 // The options' view of Windows: entries by their long paths, UTF-8 for
 // pipes and files, the console's own code page for the console, and names
 // quoted as the command prompt takes them.
-#include "frontend/host_paths.h"
-
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/hosted.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"
 #include "platform/win32/text.h"
 
-namespace frontend::host {
+namespace hosted {
 namespace {
 
 // The long form of the last directory asked for: a walk names every file
@@ -106,6 +105,13 @@ bool output_is_terminal()
     return is_console(STD_OUTPUT_HANDLE);
 }
 
+// The run draws on an 80 x 25 console buffer of its own (session.cpp),
+// whatever the size of the user's window.
+bool terminal_unfit(std::string*)
+{
+    return false;
+}
+
 std::string why_no_drive(char letter)
 {
     return std::string("the system has no drive ") + letter;
@@ -121,4 +127,4 @@ bool tell_unsearched()
     return !noted.empty();
 }
 
-}  // namespace frontend::host
+}  // namespace hosted

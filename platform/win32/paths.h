@@ -8,19 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosted/dos_path.h"
 #include "platform/win32/run.h"
 
 namespace dos::win32 {
 
-struct DosPath {
-    int16_t drive = 0;               // the path's drive, else the current one
-    bool absolute = false;           // begins at the root
-    std::vector<std::string> parts;  // the names, separators gone
-    bool trailing_separator = false;
-};
+using hosted::DosPath;
 
-// Splits path. False for what DOS refuses: a drive the system has not, an
-// empty name between two separators.
+// Splits path (hosted::split_dos_path). False for what DOS refuses: a
+// drive the system has not, an empty name between two separators.
 bool split_dos_path(const char* path, DosPath* out);
 
 // The 11-byte name that the typed name `part` stands for in `dir` on

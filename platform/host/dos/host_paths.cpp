@@ -1,13 +1,13 @@
-// The options' view of the Linux host: host paths, names quoted as ls
-// quotes them, the drive map.
-#include "frontend/host_paths.h"
-
+// The front end's view of the Linux host: host paths, names quoted as ls
+// quotes them, the terminal's size, the drive map.
 #include <unistd.h>
 
+#include "platform/host/console/host.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/quote.h"
+#include "platform/hosted.h"
 
-namespace frontend::host {
+namespace hosted {
 
 std::string outside_path(const dos::ffblk* found)
 {
@@ -29,6 +29,11 @@ bool output_is_terminal()
     return isatty(STDOUT_FILENO);
 }
 
+bool terminal_unfit(std::string* why)
+{
+    return console::host::terminal_unfit(why);
+}
+
 std::string why_no_drive(char letter)
 {
     return std::string("QOR_DRIVES maps no drive ") + letter;
@@ -40,4 +45,4 @@ bool tell_unsearched()
     return dos::host::some_directory_unsearched();
 }
 
-}  // namespace frontend::host
+}  // namespace hosted

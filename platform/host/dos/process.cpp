@@ -86,11 +86,17 @@ void print_reasons_at_exit()
     }
 }
 
-void abort_run()
+}  // namespace dos::host
+
+// No exit steps: files are left to the system, only the console is given
+// back.
+void dos::hosted::abort_run()
 {
-    shut_down_console();
-    end_process(RunEnd::kAbort, kAbortStatus);
+    host::shut_down_console();
+    host::end_process(host::RunEnd::kAbort, kAbortStatus);
 }
+
+namespace dos::host {
 
 void end_run_early(int status)
 {

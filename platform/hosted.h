@@ -1,8 +1,10 @@
-// What the options take from the system they run on: the names of entries
-// as the system's other programs know them, names made safe for a person's
-// terminal, and why a drive is not there. Each build's platform layer
-// gives these (platform/host/dos for Linux, platform/win32 for Windows);
-// everything else of the options is the same on both.
+// What the front end of the Linux program and of QOR.EXE asks of the
+// system it runs on, beside console.h and dos.h: the names of entries as
+// the system's other programs know them, names made safe for a person's
+// terminal, whether the terminal can show the screens, and why a drive is
+// not there or a directory was not searched. The Linux platform layer
+// (platform/host/) and the Windows one (platform/win32/) each give these;
+// the DOS build has no front end and does not.
 #pragma once
 
 #include <string>
@@ -10,7 +12,7 @@
 
 #include "platform/dos.h"
 
-namespace frontend::host {
+namespace hosted {
 
 // The system's path of the entry that a search of the current directory of
 // the current drive has just found (`found` is that search's record): the
@@ -31,6 +33,11 @@ std::string shown_argument(const char* arg);
 // file or a pipe.
 bool output_is_terminal();
 
+// Whether standard output is a terminal that cannot show the screens whole
+// (then *why says which); output that is no terminal is fit, since it gets
+// the transcript.
+bool terminal_unfit(std::string* why);
+
 // Why the drive of `letter` is not valid, for --list's message.
 std::string why_no_drive(char letter);
 
@@ -38,4 +45,4 @@ std::string why_no_drive(char letter);
 // reasons are told on standard error, now or at the end of the run.
 bool tell_unsearched();
 
-}  // namespace frontend::host
+}  // namespace hosted
