@@ -94,13 +94,13 @@ void check_arguments(int argc, char* argv[])
     if (strlen(argv[2]) > kTextMax || strlen(argv[3]) > kTextMax)
         usage_error("the catalog path and the weekday name take at most 79 characters each");
     if (!names_weekday(argv[3]))
-        usage_error(("--check: " + host::shown_argument(argv[3]) +
+        usage_error(("--check: " + hosted::shown_argument(argv[3]) +
                      " names no weekday (Sunday to Saturday, two letters or more)")
                         .c_str());
     if (!is_day_count(argv[4]))
-        usage_error(
-            ("--check: " + host::shown_argument(argv[4]) + " is no number of days from 0 to 32767")
-                .c_str());
+        usage_error(("--check: " + hosted::shown_argument(argv[4]) +
+                     " is no number of days from 0 to 32767")
+                        .c_str());
 }
 
 std::string iso_date(unsigned year, unsigned month, unsigned day)

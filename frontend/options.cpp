@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
-#include "frontend/host_paths.h"
+#include "platform/hosted.h"
 
 namespace frontend {
 namespace {
@@ -69,7 +69,7 @@ const char* nearest_option(const char* typed)
 
 [[noreturn]] void unknown_option(const char* typed)
 {
-    std::string message = "unknown option " + host::shown_argument(typed);
+    std::string message = "unknown option " + hosted::shown_argument(typed);
     if (const char* nearest = nearest_option(typed))
         message += std::string("; did you mean ") + nearest + "?";
     else
