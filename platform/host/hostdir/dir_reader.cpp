@@ -165,8 +165,9 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     names.push_back('\0');  // the host name of "." and ".."
     PodBuffer<Raw> raws;
 
-    // The names.
-    alignas(8) char buf[32768];
+    // The names, 64 KiB of records a call: a directory of 200,000 long
+    // names takes some 160 calls.
+    alignas(8) char buf[65536];
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
         if (n < 0) {
