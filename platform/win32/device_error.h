@@ -6,7 +6,16 @@
 
 #include <stdint.h>
 
+#include "platform/hosted/device_error.h"
+
 namespace dos::win32 {
+
+// A device error travels as the hosted layer's DeviceError, to the edge of
+// the service, which hands it to the hook (with_device_errors).
+using hosted::DeviceError;
+using hosted::kAreaData;
+using hosted::kAreaDirectory;
+using hosted::with_device_errors;
 
 constexpr int16_t kNotReady = 2;  // DOS's device-error code for a drive not ready
 

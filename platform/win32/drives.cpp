@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/win32/harderr.h"
+#include "platform/win32/device_error.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"

@@ -5,17 +5,11 @@
 
 #include "platform/win32/device_error.h"
 #include "platform/win32/dos_name.h"
-#include "platform/win32/harderr.h"
 #include "platform/win32/system.h"
 #include "platform/win32/text.h"
 
 namespace dos::win32 {
 namespace {
-
-bool is_separator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 // The parent of a directory; false at the root.
 bool go_up(int16_t drive, Dir* dir)
@@ -33,38 +27,34 @@ bool go_up(int16_t drive, Dir* dir)
 
 }  // namespace
 
+// The current drive is one the system has (setdisk saw to it); another
+// one is looked up.
 bool split_dos_path(const char* path, DosPath* out)
 {
-    *out = DosPath{};
-    out->drive = run().current;
-    const char* p = path;
-    if (p[0] && p[1] == ':') {
-        char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
-        // The current drive is one the system has (setdisk saw to it);
-        // another one is looked up.
-        if (letter < 'A' || letter > 'Z' || !drive_exists(static_cast<int16_t>(letter - 'A')))
-            return false;
-        out->drive = static_cast<int16_t>(letter - 'A');
-        p += 2;
+    return hosted::split_dos_path(path, run().current, drive_exists, out);
+}
+
+bool typed_name11(int16_t drive, const Dir& dir, const std::string& part, bool wild, char out[11])
+{
+    if (part == "." || part == ".." || is_short_name(part) ||
+        part.find_first_of("*?") != std::string::npos)
+        return parse_name11(part, wild, out);
+    std::wstring name = to_system(part);
+    WIN32_FIND_DATAW entry;
+    HANDLE h = FindFirstFileW(join(dir.win, name).c_str(), &entry);
+    if (h == INVALID_HANDLE_VALUE) {
+        throw_device_error(GetLastError(), drive);
+        return parse_name11(part, wild, out);
     }
-    if (is_separator(*p)) {
-        out->absolute = true;
-        p++;
-    }
-    while (*p) {
-        const char* end = p;
-        while (*end && !is_separator(*end))
-            end++;
-        if (end == p)
-            return false;  // two separators in a row
-        out->parts.emplace_back(p, end);
-        if (!*end)
-            break;
-        p = end + 1;
-        if (!*p)
-            out->trailing_separator = true;
-    }
-    return true;
+    FindClose(h);
+    // The system drops trailing dots and blanks from a name it looks up:
+    // the entry found must bear the name as typed, case aside. Its short
+    // name is then the name DOS knows it by, and the screens show.
+    char shown[13];
+    if (CompareStringOrdinal(entry.cFileName, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL &&
+        dos_name_of_entry(entry, shown))
+        return parse_name11(shown, false, out);
+    return parse_name11(part, wild, out);
 }
 
 bool resolve_dir(const DosPath& path, size_t count, Dir* out)
@@ -81,7 +71,7 @@ bool resolve_dir(const DosPath& path, size_t count, Dir* out)
         }
         char name11[11];
         char name[13];
-        if (!parse_name11(part, false, name11))
+        if (!typed_name11(path.drive, dir, part, false, name11))
             return false;
         short_from_name11(name11, name);
         std::wstring candidate = join(dir.win, to_system(name));

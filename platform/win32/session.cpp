@@ -10,19 +10,27 @@
 #include <optional>
 #include <string>
 
+#include "platform/hosted/session.h"
+#include "platform/hosted/transcript.h"
 #include "platform/win32/cp437.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/system.h"
-#include "platform/win32/transcript.h"
 
 namespace console::win32 {
+
+using hosted::Cell;
+using hosted::is_blank;
+using hosted::Screen;
+using hosted::Transcript;
+
 namespace {
+
+constexpr int16_t kCols = 80;  // the run's own buffer, as DOS's screen
+constexpr int16_t kRows = 25;
 
 constexpr uint8_t kPlainAttr = 0x07;        // light grey on black, when no console tells
 constexpr uint8_t kNoBlink = 0x7F;          // the normal attribute has bit 7 cleared
 constexpr size_t kTranscriptChunk = 65536;  // a transcript goes out at least this often
-constexpr int kMaxPipedPrompts = 3;         // drive checks failed in a row, keys from no console
-constexpr UINT kNoValidDriveStatus = 4;
 constexpr DWORD kAltKeys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 constexpr DWORD kCtrlKeys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 
@@ -43,6 +51,7 @@ struct Session {
     int prompts = 0;                         // echoed key reads: failed drive checks
     int last_echoed = -1;                    // the key the last one took
     int16_t shown_x = 0, shown_y = 0;        // where the console's cursor stands
+    int shown_bells = 0;                     // bells of the model rung on the console
     SHORT left = 0, top = 0;                 // where row 1, column 1 is in the buffer
 };
 
@@ -125,12 +134,12 @@ void start()
         session.user_buffer = session.out;
         session.user_attr = info.wAttributes;
     }
-    session.screen.emplace(console_out ? static_cast<uint8_t>(info.wAttributes & kNoBlink)
-                                       : kPlainAttr);
+    session.screen.emplace(
+        kCols, kRows, console_out ? static_cast<uint8_t>(info.wAttributes & kNoBlink) : kPlainAttr);
     if (console_out) {
         open_buffer();
     } else {
-        session.transcript = std::make_unique<Transcript>();
+        session.transcript = std::make_unique<Transcript>("\r\n");
         session.screen->watch(session.transcript.get());
     }
     if (GetConsoleMode(session.in, &session.user_in_mode)) {
@@ -169,7 +178,7 @@ void update_console()
                            static_cast<SHORT>(session.top + last - 1)};
         WriteConsoleOutputW(session.buffer, cells, size, origin, &area);
     }
-    for (int bells = screen.take_bells(); bells > 0; bells--) {
+    for (; session.shown_bells < screen.bells(); session.shown_bells++) {
         DWORD n;
         WriteConsoleW(session.buffer, L"\a", 1, &n, nullptr);
     }
@@ -302,6 +311,28 @@ void read_input_bytes()
 
 }  // namespace
 
+void shutdown()
+{
+    if (!session.started || session.ended)
+        return;
+    session.ended = true;
+    flush();
+    restore_console();
+    if (session.buffer && session.buffer != session.user_buffer)
+        leave_last_page();
+    if (session.transcript) {
+        session.transcript->finish(*session.screen);
+        write_all(session.out, session.transcript->take());
+    }
+}
+
+}  // namespace console::win32
+
+namespace console::hosted {
+
+// The session's own steps (above), for the calls of the hosted layer.
+using namespace win32;
+
 Screen& screen()
 {
     if (!session.started)
@@ -338,28 +369,15 @@ uint8_t next_key()
     return code;
 }
 
-// Every failed drive check asks for a letter with an echoed key read, and
-// nothing else in the program reads a key with echo; a run makes one drive
-// selection, which ends at the first drive that passes. So the echoed
-// reads of a run are its failed drive checks, all in a row. Keys from the
-// console may go on for ever: someone types them. Keys from a pipe or a
-// file give up at the third failure, naming the drive that failed, which
-// is the key the previous read took.
+// Keys from a pipe or a file give up at the third failed drive check.
 uint8_t next_echoed_key()
 {
     screen();
-    if (!session.keys_from_console && ++session.prompts >= kMaxPipedPrompts) {
+    if (!session.keys_from_console && piped_prompts_exhausted(&session.prompts)) {
         shutdown();
-        int c = session.last_echoed;
-        c = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-        char drive[8];
-        snprintf(drive, sizeof drive, c > 0x20 && c < 0x7F ? "%c" : "\\x%02x", c);
-        char message[200];
-        snprintf(message, sizeof message,
-                 "%s: drive %s is not valid; giving up after %d drive checks failed in a row "
-                 "with keys that come from no console\r\n",
-                 program_name().c_str(), drive, kMaxPipedPrompts);
-        write_all(GetStdHandle(STD_ERROR_HANDLE), message);
+        std::string message =
+            giving_up_message(program_name().c_str(), session.last_echoed, "console");
+        write_all(GetStdHandle(STD_ERROR_HANDLE), message + "\r\n");
         ExitProcess(kNoValidDriveStatus);
     }
     uint8_t code = next_key();
@@ -367,19 +385,4 @@ uint8_t next_echoed_key()
     return code;
 }
 
-void shutdown()
-{
-    if (!session.started || session.ended)
-        return;
-    session.ended = true;
-    flush();
-    restore_console();
-    if (session.buffer && session.buffer != session.user_buffer)
-        leave_last_page();
-    if (session.transcript) {
-        session.transcript->finish(*session.screen);
-        write_all(session.out, session.transcript->take());
-    }
-}
-
-}  // namespace console::win32
+}  // namespace console::hosted

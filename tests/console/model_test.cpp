@@ -6,9 +6,10 @@
 #include <map>
 #include <string>
 
+#include "platform/common/cp437.h"
 #include "platform/console.h"
-#include "platform/host/console/cp437.h"
 #include "platform/host/console/session.h"
+#include "platform/hosted/glyph_utf8.h"
 #include "seams/console_seams.h"
 
 namespace ct = console::testing;
@@ -312,7 +313,7 @@ TEST(Cp437, GlyphsOfNamedBytes)
 {
     for (const GlyphCase& c : kGlyphCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_STREQ(console::host::cp437_glyph(c.byte), c.utf8);
+        EXPECT_STREQ(console::hosted::glyph_utf8(c.byte), c.utf8);
     }
 }
 
@@ -322,7 +323,7 @@ TEST(Cp437, EveryByteHasADistinctPrintableGlyph)
 {
     std::map<std::string, int> seen;
     for (int b = 0; b < 256; ++b) {
-        std::string glyph = console::host::cp437_glyph(static_cast<uint8_t>(b));
+        std::string glyph = console::hosted::glyph_utf8(static_cast<uint8_t>(b));
         ASSERT_FALSE(glyph.empty()) << "byte " << b;
         for (unsigned char c : glyph) {
             EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << b;
@@ -339,9 +340,9 @@ TEST(Cp437, EveryByteHasADistinctPrintableGlyph)
 
 TEST(Cp437, UnicodeMapsBackToTheUpperBytes)
 {
-    EXPECT_EQ(console::host::cp437_from_unicode(0x00E9), 0x82);
-    EXPECT_EQ(console::host::cp437_from_unicode(0x2588), 0xDB);
-    EXPECT_EQ(console::host::cp437_from_unicode(0x20AC), -1);  // the euro came later
-    EXPECT_EQ(console::host::cp437_from_unicode(0x263A), -1);  // a glyph of the control range
-    EXPECT_EQ(console::host::cp437_from_unicode('A'), -1);
+    EXPECT_EQ(cp437::high_byte_of(0x00E9), 0x82);
+    EXPECT_EQ(cp437::high_byte_of(0x2588), 0xDB);
+    EXPECT_EQ(cp437::high_byte_of(0x20AC), -1);  // the euro came later
+    EXPECT_EQ(cp437::high_byte_of(0x263A), -1);  // a glyph of the control range
+    EXPECT_EQ(cp437::high_byte_of('A'), -1);
 }

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/host/console/cp437.h"
-#include "platform/host/console/screen.h"
+#include "platform/hosted/glyph_utf8.h"
+#include "platform/hosted/screen.h"
 
-using console::host::Screen;
 using console::host::TerminalMirror;
+using console::hosted::Screen;
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST(TerminalMirror, EveryByteIsAGlyphAndNeverAControl)
             continue;
         }
         m.screen.put(static_cast<uint8_t>(b));
-        expected += console::host::cp437_glyph(static_cast<uint8_t>(b));
+        expected += console::hosted::glyph_utf8(static_cast<uint8_t>(b));
     }
     std::string text = text_only(m.update());
     // Cells are painted in screen order; the 252 bytes fill rows 1 to 4.

@@ -1,7 +1,7 @@
 // The transcript that output other than a terminal gets: in-process on the
 // model, and from real runs with standard output to a file and standard
 // input from a pipe.
-#include "platform/host/console/transcript.h"
+#include "platform/hosted/transcript.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,11 +11,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/console/screen.h"
+#include "platform/hosted/screen.h"
 #include "run.h"
 
-using console::host::Screen;
-using console::host::Transcript;
+using console::hosted::Screen;
+using console::hosted::Transcript;
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST(Transcript, Pages)
     for (const TranscriptCase& c : kTranscriptCases) {
         SCOPED_TRACE(c.name);
         Screen screen(80, 25, 7);
-        Transcript transcript;
+        Transcript transcript("\n");
         screen.watch(&transcript);
         c.act(screen);
         transcript.finish(screen);
@@ -157,7 +157,7 @@ TEST(Transcript, Pages)
 TEST(Transcript, TakeHandsOutEachPieceOnce)
 {
     Screen screen(80, 25, 7);
-    Transcript transcript;
+    Transcript transcript("\n");
     screen.watch(&transcript);
     text(screen, "one");
     screen.clear();

@@ -113,7 +113,7 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
     std::string line;
     int opens = 0;
     const std::regex open_call(
-        R"re((open|openat|openat2|creat)\((AT_FDCWD, |[0-9]+, )?"([^"]*)", ([A-Z_|]+))re");
+        R"re((open|openat|openat2|creat)\((AT_FDCWD, |[0-9]+, )?"([^"]*)", (?:\{flags=)?([A-Z_|]+))re");
     while (std::getline(in, line)) {
         std::smatch m;
         if (std::regex_search(line, m, open_call)) {

@@ -8,17 +8,18 @@
 #include <string>
 
 #include "platform/common/dos_time.h"
+#include "platform/hosted/screen.h"
+#include "platform/hosted/transcript.h"
 #include "platform/win32/cp437.h"
 #include "platform/win32/device_error.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/keys.h"
-#include "platform/win32/screen.h"
-#include "platform/win32/transcript.h"
 
 namespace {
 
 using namespace dos::win32;
 using namespace console::win32;
+using namespace console::hosted;
 
 std::string name11(const char* component, bool wild)
 {
@@ -221,21 +222,21 @@ TEST(Cp437, GlyphsBothWays)
 std::string row_text(const Screen& s, int16_t y)
 {
     std::string t;
-    for (int16_t x = 0; x < kCols; x++)
+    for (int16_t x = 0; x < s.cols(); x++)
         t += static_cast<char>(s.row(y)[x].ch);
     return t.substr(0, t.find_last_not_of(' ') + 1);
 }
 
 TEST(ScreenModel, ControlBytesWrapAndScroll)
 {
-    Screen s(0x07);
+    Screen s(80, 25, 0x07);
     s.write("ab\bc", 4);
     EXPECT_EQ(row_text(s, 1), "ac") << "a backspace moves back, erasing nothing";
     s.write("\n", 1);
     EXPECT_EQ(s.x(), 3) << "a lone newline keeps the column";
     EXPECT_EQ(s.y(), 2);
     s.write("\a", 1);
-    EXPECT_EQ(s.take_bells(), 1);
+    EXPECT_EQ(s.bells(), 1);
     EXPECT_EQ(s.x(), 3) << "the bell takes no cell";
     s.move_to(80, 2);
     s.write("Z", 1);
@@ -253,8 +254,8 @@ TEST(ScreenModel, ControlBytesWrapAndScroll)
 
 TEST(ScreenModel, TranscriptPagesAndScrolledRows)
 {
-    Screen s(0x07);
-    Transcript t;
+    Screen s(80, 25, 0x07);
+    Transcript t("\r\n");
     s.watch(&t);
     s.clear();  // a blank page makes no separator
     s.write("one\r\n\x01", 6);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/host/console/cp437.h"
+#include "platform/common/cp437.h"
 
 namespace console::host {
 namespace {
@@ -152,7 +152,7 @@ DecodedKey decode_utf8(const uint8_t* b, size_t len, bool settled)
         }
         cp = (cp << 6) | (b[i] & 0x3F);
     }
-    int byte = cp437_from_unicode(cp);
+    int byte = cp437::high_byte_of(cp);
     return byte >= 0 ? plain(n, static_cast<uint8_t>(byte)) : swallowed(n);
 }
 

@@ -16,10 +16,14 @@
 #include "platform/host/console/host.h"
 #include "platform/host/console/keys.h"
 #include "platform/host/console/terminal.h"
-#include "platform/host/console/transcript.h"
 #include "platform/host/console/tty.h"
+#include "platform/hosted/transcript.h"
 
 namespace console::host {
+
+using hosted::Screen;
+using hosted::Transcript;
+
 namespace {
 
 constexpr uint8_t kNormalAttr = 7;          // light grey on black, as DOS starts
@@ -28,8 +32,6 @@ constexpr size_t kTranscriptChunk = 65536;  // a transcript goes out at least th
 constexpr uint8_t kQuitKey = 0x1C;          // Ctrl-\ ends the run on a terminal
 constexpr int kQuitStatus = 130;            // as a run ended by the keyboard's interrupt
 constexpr int kQuitPollMs = 50;             // how often a busy run looks for Ctrl-\ (ms)
-constexpr int kMaxPipedPrompts = 3;         // drive checks failed in a row, keys from no terminal
-constexpr int kNoValidDriveStatus = 4;      // the run that gives up after them
 constexpr int kOutputFailedStatus = 5;      // standard output takes no more
 
 enum class Mode { kUnstarted, kLive, kDetached, kEnded };
@@ -107,7 +109,7 @@ void start_live()
         session.mirror = std::make_unique<TerminalMirror>(cols, rows, kNormalAttr);
         session.screen->watch(session.mirror.get());
     } else {
-        session.transcript = std::make_unique<Transcript>();
+        session.transcript = std::make_unique<Transcript>("\n");
         session.screen->watch(session.transcript.get());
     }
     session.keys_from_tty = tty_raw_begin();
@@ -228,25 +230,6 @@ uint8_t tty_key()
 
 }  // namespace
 
-Screen& screen()
-{
-    if (session.mode == Mode::kUnstarted) {
-        start_live();
-    }
-    return *session.screen;
-}
-
-void output_done()
-{
-    if (session.mode != Mode::kLive) {
-        return;
-    }
-    if (session.transcript && session.transcript->pending() >= kTranscriptChunk) {
-        flush();
-    }
-    poll_quit();
-}
-
 bool terminal_unfit(std::string* why)
 {
     constexpr int16_t kMinCols = 80;  // the screens need 80 columns
@@ -292,27 +275,74 @@ void poll_quit()
     }
 }
 
-// Every failed drive check asks for a letter with an echoed key read, and
-// nothing else in the program reads a key with echo; a run makes one drive
-// selection, which ends at the first drive that passes. So the echoed
-// reads of a run are its failed drive checks, all in a row, and counting
-// them here needs nothing of the program. Keys from a terminal may go on
-// for ever: someone types them. Keys from a pipe or a file give up at the
-// third failure, naming the drive that failed, which is the key the
-// previous read took.
+void shutdown()
+{
+    if (session.mode != Mode::kLive) {
+        return;
+    }
+    session.mode = Mode::kEnded;
+    if (session.mirror) {
+        write_out(session.mirror->finish(*session.screen));
+        tty_set_farewell("");
+    }
+    if (session.transcript) {
+        session.transcript->finish(*session.screen);
+        write_out(session.transcript->take());
+    }
+    tty_raw_end();
+}
+
+void start_detached(int16_t cols, int16_t rows, KeySource keys)
+{
+    shutdown();
+    session.screen.emplace(cols, rows, kNormalAttr);
+    session.mirror.reset();
+    session.transcript.reset();
+    session.keys_from_tty = false;
+    session.input.clear();
+    session.input_ended = false;
+    session.pending_code = -1;
+    session.detached_keys = keys;
+    session.prompts = 0;
+    session.last_echoed = -1;
+    session.mode = Mode::kDetached;
+}
+
+}  // namespace console::host
+
+namespace console::hosted {
+
+// The session's own steps (above), for the calls of the hosted layer.
+using namespace host;
+
+Screen& screen()
+{
+    if (session.mode == Mode::kUnstarted) {
+        start_live();
+    }
+    return *session.screen;
+}
+
+void output_done()
+{
+    if (session.mode != Mode::kLive) {
+        return;
+    }
+    if (session.transcript && session.transcript->pending() >= kTranscriptChunk) {
+        flush();
+    }
+    poll_quit();
+}
+
+// Keys from a pipe or a file give up at the third failed drive check.
 uint8_t next_echoed_key()
 {
     if (session.mode == Mode::kLive && !session.keys_from_tty &&
-        ++session.prompts >= kMaxPipedPrompts) {
+        piped_prompts_exhausted(&session.prompts)) {
         shutdown();
-        char drive[8];
-        uint8_t c = static_cast<uint8_t>(session.last_echoed);
-        c = c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-        snprintf(drive, sizeof drive, c > 0x20 && c < 0x7F ? "%c" : "\\x%02x", c);
-        fprintf(stderr,
-                "%s: drive %s is not valid; giving up after %d drive checks failed in a row "
-                "with keys that come from no terminal\n",
-                program_invocation_short_name, drive, kMaxPipedPrompts);
+        fprintf(stderr, "%s\n",
+                giving_up_message(program_invocation_short_name, session.last_echoed, "terminal")
+                    .c_str());
         end_run(kNoValidDriveStatus);
     }
     uint8_t code = next_key();
@@ -354,37 +384,4 @@ uint8_t next_key()
     return take_byte();
 }
 
-void shutdown()
-{
-    if (session.mode != Mode::kLive) {
-        return;
-    }
-    session.mode = Mode::kEnded;
-    if (session.mirror) {
-        write_out(session.mirror->finish(*session.screen));
-        tty_set_farewell("");
-    }
-    if (session.transcript) {
-        session.transcript->finish(*session.screen);
-        write_out(session.transcript->take());
-    }
-    tty_raw_end();
-}
-
-void start_detached(int16_t cols, int16_t rows, KeySource keys)
-{
-    shutdown();
-    session.screen.emplace(cols, rows, kNormalAttr);
-    session.mirror.reset();
-    session.transcript.reset();
-    session.keys_from_tty = false;
-    session.input.clear();
-    session.input_ended = false;
-    session.pending_code = -1;
-    session.detached_keys = keys;
-    session.prompts = 0;
-    session.last_echoed = -1;
-    session.mode = Mode::kDetached;
-}
-
-}  // namespace console::host
+}  // namespace console::hosted

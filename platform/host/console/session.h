@@ -1,29 +1,14 @@
-// The console of this run, shared by the console operations: the screen
-// model, what mirrors it, and where keys come from.
+// The Linux console session: the screen model of platform/hosted, shown on
+// the terminal or as a transcript, with keys from the terminal or the
+// bytes of standard input (the session calls of platform/hosted/session.h);
+// and, for the test seams, a console that shows nowhere.
 #pragma once
 
 #include <stdint.h>
 
-#include "platform/host/console/screen.h"
+#include "platform/hosted/session.h"
 
 namespace console::host {
-
-// The screen model; the first use of the console starts it on the real
-// standard input and output.
-Screen& screen();
-
-// To be called after output: lets a long transcript go out in pieces.
-void output_done();
-
-// The next key code, 0 to 255. Brings the terminal or transcript up to
-// date before it waits. At the end of input the run ends (status 1); on a
-// terminal, Ctrl-\ ends it (status 130).
-uint8_t next_key();
-
-// The next key of an echoed read (getche): the answer to a failed drive
-// check. With keys from no terminal, the third in a row ends the run
-// (status 4).
-uint8_t next_echoed_key();
 
 // Where the keys of a detached console come from: each call gives the
 // next key code, 0 to 255, or -1 when no key will come (the run then ends

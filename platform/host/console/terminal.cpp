@@ -5,9 +5,15 @@
 
 #include <algorithm>
 
-#include "platform/host/console/cp437.h"
+#include "platform/hosted/glyph_utf8.h"
 
 namespace console::host {
+
+using hosted::Cell;
+using hosted::glyph_utf8;
+using hosted::is_blank;
+using hosted::Screen;
+
 namespace {
 
 // The PC's colour numbers (blue is 1, red 4) in ANSI order (red is 1).
@@ -130,7 +136,7 @@ std::string TerminalMirror::update(const Screen& screen)
                 out += sgr(want.attr);
                 shown_attr_ = want.attr;
             }
-            out += cp437_glyph(want.ch);
+            out += glyph_utf8(want.ch);
             have = want;
             // Without autowrap the cursor stays in the last column.
             cur_x_ = x < cols_ ? static_cast<int16_t>(x + 1) : int16_t{0};

@@ -6,27 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/console/screen.h"
+#include "platform/hosted/screen.h"
 
 namespace console::host {
 
-class TerminalMirror : public ScreenWatcher {
+class TerminalMirror : public hosted::ScreenWatcher {
   public:
     TerminalMirror(int16_t cols, int16_t rows, uint8_t normal_attr);
 
-    void on_scroll(const Screen& screen, const Cell* cells) override;
-    void on_clear(const Screen& screen) override;
+    void on_scroll(const hosted::Screen& screen, const hosted::Cell* cells) override;
+    void on_clear(const hosted::Screen& screen) override;
     void on_bell() override { ++bells_due_; }
 
     // Bytes that bring the terminal up to the screen's state, cursor
     // included; empty when it already shows it. The first call clears the
     // terminal and paints the whole screen.
-    std::string update(const Screen& screen);
+    std::string update(const hosted::Screen& screen);
 
     // The last update of a run: the page stays, the cursor goes to the
     // start of the row after the last one in use, and the terminal's modes
     // are as they were before the run.
-    std::string finish(const Screen& screen);
+    std::string finish(const hosted::Screen& screen);
 
     // What the end of a run writes when it cannot update: modes back and
     // the cursor below what the terminal shows.
@@ -42,17 +42,17 @@ class TerminalMirror : public ScreenWatcher {
     void move(std::string& out, int16_t x, int16_t y);
     std::string after_text() const;
     int16_t last_shown_row() const;
-    bool change_ahead(const Screen& screen, int16_t x, int16_t y) const;
+    bool change_ahead(const hosted::Screen& screen, int16_t x, int16_t y) const;
 
     int16_t cols_;
     int16_t rows_;
     uint8_t normal_;
-    std::vector<Cell> shown_;  // what the terminal shows
-    bool started_ = false;     // the terminal was cleared and set up
-    bool clear_due_ = true;    // clear the terminal at the next update
-    int scrolls_due_ = 0;      // scrolls since the last update
-    int bells_due_ = 0;        // bells since the last update
-    int16_t cur_x_ = 0;        // terminal cursor, 0: unknown
+    std::vector<hosted::Cell> shown_;  // what the terminal shows
+    bool started_ = false;             // the terminal was cleared and set up
+    bool clear_due_ = true;            // clear the terminal at the next update
+    int scrolls_due_ = 0;              // scrolls since the last update
+    int bells_due_ = 0;                // bells since the last update
+    int16_t cur_x_ = 0;                // terminal cursor, 0: unknown
     int16_t cur_y_ = 0;
     int shown_attr_ = -1;  // attribute of the terminal's pen, -1: unknown
 };

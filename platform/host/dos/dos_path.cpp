@@ -6,46 +6,15 @@
 
 namespace dos::host {
 
-static bool is_separator(char c)
+static bool drive_mapped(int16_t drive)
 {
-    return c == '\\' || c == '/';
+    return drive < run().letters && drive_slot(drive);
 }
 
 bool split_dos_path(const char* path, DosPath* out)
 {
-    *out = DosPath{};
-    Run& r = run();
-    out->drive = r.current;
-    const char* p = path;
-    char c = p[0];
-    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':') {
-        out->drive = static_cast<int16_t>((c | 0x20) - 'a');
-        p += 2;
-    }
-    if (out->drive >= r.letters || !drive_slot(out->drive)) {
-        return false;
-    }
-    if (is_separator(*p)) {
-        out->absolute = true;
-        p++;
-    }
-    while (*p) {
-        const char* start = p;
-        while (*p && !is_separator(*p)) {
-            p++;
-        }
-        if (p == start) {
-            return false;  // "A\\B": an empty name
-        }
-        out->parts.emplace_back(start, p);
-        if (*p) {
-            p++;
-            if (!*p) {
-                out->trailing_separator = true;
-            }
-        }
-    }
-    return true;
+    return hosted::split_dos_path(path, run().current, drive_mapped, out) &&
+           drive_mapped(out->drive);
 }
 
 bool may_be_host_name(std::string_view part, bool wild)

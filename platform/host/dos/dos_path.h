@@ -9,18 +9,15 @@
 #include <vector>
 
 #include "platform/host/dos/run.h"
+#include "platform/hosted/dos_path.h"
 
 namespace dos::host {
 
-struct DosPath {
-    int16_t drive = 0;               // the path's drive, else the current one
-    bool absolute = false;           // begins at the root
-    std::vector<std::string> parts;  // the names, separators gone
-    bool trailing_separator = false;
-};
+using hosted::DosPath;
 
-// Splits `path`. False for what DOS refuses: a drive letter without a
-// drive, an empty name between two separators.
+// Splits `path` (hosted::split_dos_path) on the run's drives. False for
+// what DOS refuses: a drive letter without a drive, an empty name between
+// two separators.
 bool split_dos_path(const char* path, DosPath* out);
 
 // True when the typed name `part` may name an entry by its host name: the

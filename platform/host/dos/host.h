@@ -8,11 +8,12 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/hosted/device_error.h"
 
 namespace dos::host {
 
 // Exit status of a run ended by the device-error hook's abort answer.
-constexpr int kAbortStatus = 3;
+using hosted::kAbortStatus;
 
 // Exit status of a run whose QOR_DRIVES is malformed.
 constexpr int kDriveMapStatus = 2;

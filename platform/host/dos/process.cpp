@@ -13,6 +13,7 @@
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/quote.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/dos/walk_errors.h"
 #include "platform/host/drive/reasons.h"
 
 namespace dos::host {
@@ -86,11 +87,17 @@ void print_reasons_at_exit()
     }
 }
 
-void abort_run()
+}  // namespace dos::host
+
+// No exit steps: files are left to the system, only the console is given
+// back.
+void dos::hosted::abort_run()
 {
-    shut_down_console();
-    end_process(RunEnd::kAbort, kAbortStatus);
+    host::shut_down_console();
+    host::end_process(host::RunEnd::kAbort, kAbortStatus);
 }
+
+namespace dos::host {
 
 void end_run_early(int status)
 {
@@ -107,7 +114,7 @@ void exit(int16_t status)
     host::run();
     host::close_all_files();
     host::shut_down_console();
-    host::end_process(host::RunEnd::kExit, status);
+    host::end_process(host::RunEnd::kExit, host::status_at_exit(status));
 }
 
 }  // namespace dos

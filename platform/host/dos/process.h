@@ -1,12 +1,8 @@
-// The ends of a run: a normal exit, an abort answered by the device-error
-// hook, a malformed drive map or QOR_SINCE.
+// The ends of a run: a normal exit, a malformed drive map or QOR_SINCE (and
+// an abort answered by the device-error hook: hosted::abort_run).
 #pragma once
 
 namespace dos::host {
-
-// Ends the run at once, with no exit steps: files are left to the system,
-// only the console is given back. Status kAbortStatus.
-[[noreturn]] void abort_run();
 
 // Ends a run that could not start (status 2 for a bad drive map or QOR_SINCE).
 [[noreturn]] void end_run_early(int status);

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/hosted/device_error.h"
 
 namespace dos::host {
 
@@ -52,13 +53,9 @@ namespace dos::host {
 // that getcurdir fits 64 bytes and getcwd ("C:\" and the rest) 80.
 constexpr size_t kMaxCurDir = 63;
 
-// A device error met by a drive: the code that the device-error hook gets
-// (2 not ready, 8 sector not found, 11 read fault, 12 general failure) and
-// the disk area it hit (0 system area, 1 FAT, 2 directory, 3 data).
-struct DeviceError {
-    int16_t code;
-    uint8_t area = 0;
-};
+// A device error met by a drive, with its code and disk area
+// (platform/hosted/device_error.h).
+using hosted::DeviceError;
 
 // One directory of a path below a drive's root.
 struct DirLevel {

@@ -58,9 +58,10 @@ void note_unsearched(const std::string& where, const std::string& why)
     note(where, why, true);
 }
 
-void note_unsearched_errno(const std::string& where, int err)
+void note_unsearched_errno(const std::string& where, int err, const std::string& what,
+                           const std::string& then)
 {
-    note(where, "cannot be read: " + errno_text(err), true);
+    note(where, what + ": " + errno_text(err) + (then.empty() ? "" : "; " + then), true);
 }
 
 // The image is opened again to learn why it cannot be: nothing else is

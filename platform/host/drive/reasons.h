@@ -14,7 +14,7 @@ namespace dos::host {
 struct Reason {
     std::string where;
     std::string why;
-    bool unsearched;  // a directory whose files may be missing from a list
+    bool unsearched;  // something the walk could not look at: a list may be wrong
 };
 
 // A drive's medium cannot be used: a mapped path that is missing or no
@@ -24,12 +24,18 @@ void note_drive_problem(const std::string& where, const std::string& why);
 // The same with the system's words for errno err ("Permission denied").
 void note_drive_errno(const std::string& where, int err);
 
-// A directory whose entries could not be read or that could not be
-// entered: its files, and those below it, are missing from any list.
+// Something the walk could not look at: a directory whose entries could
+// not be read or that could not be entered (its files, and those below
+// it, are missing from any list), or an entry whose stored attribute
+// could not be read (the list may be wrong about it).
 void note_unsearched(const std::string& where, const std::string& why);
 
-// The same with the system's words for errno err.
-void note_unsearched_errno(const std::string& where, int err);
+// The same, `what` went wrong ("cannot be read") for errno err, in the
+// system's words, and what was done about it, if anything: "cannot be
+// read: Permission denied", "...: Permission denied; listed as changed".
+void note_unsearched_errno(const std::string& where, int err,
+                           const std::string& what = "cannot be read",
+                           const std::string& then = "");
 
 // An image whose FAT volume could not be mounted: `code` is the device
 // error that mounting met (2 the image cannot be opened, 7 no FAT volume

@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
+#include "platform/host/hostdir/beneath.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/name_sort.h"
 #include "platform/host/hostdir/short_name.h"
@@ -34,6 +35,7 @@ struct Raw {
     uint16_t time_word;
     uint16_t date_word;
     uint32_t size;
+    int16_t unread;  // errno of a stored attribute that could not be read, or 0
 };
 
 // The middle phase: the status and attribute of entries [begin, end).
@@ -49,6 +51,9 @@ class StatEntries : public SharedWork {
           raws_(raws)
     {
     }
+
+    // The errno of the first entry whose status could not be had, or 0.
+    int stat_errno() const { return stat_errno_.load(std::memory_order_relaxed); }
 
     // Throws what a chunk met: the first device error, or no memory.
     void rethrow() const
@@ -87,24 +92,34 @@ class StatEntries : public SharedWork {
         }
     }
 
-    void stat_one(Raw* raw) const
+    // One entry's status, mount and attribute. An entry gone since its
+    // name was read is passed over; one whose status may not be had (a
+    // directory that may be read but not searched) is kept in stat_errno.
+    void stat_one(Raw* raw)
     {
         const char* name = names_ + raw->name_at;
-        struct stat st;
+        EntryStat es;
+        const struct stat& st = es.st;
         raw->shown = false;
-        if (fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!stat_entry(fd_, name, false, &es)) {
             throw_if_device_error(errno, 2);
-            return;  // gone since it was read
+            if (errno != ENOENT) {
+                int none = 0;
+                stat_errno_.compare_exchange_strong(none, errno, std::memory_order_relaxed);
+            }
+            return;
         }
         raw->is_link = S_ISLNK(st.st_mode);
         if (raw->is_link) {
-            if (fstatat(fd_, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+            if (!stat_entry(fd_, name, true, &es) || !S_ISREG(st.st_mode)) {
                 return;  // dangling, or a link to a directory or device
             }
         } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             return;  // fifos, sockets and devices have no place on a DOS disk
         } else if (st.st_dev != how_.root_dev) {
             return;  // another file system mounted inside the drive
+        } else if (es.mnt_id != how_.root_mnt && es.mnt_id != 0 && how_.root_mnt != 0) {
+            return;  // another mount of it, a bind mount, inside the drive
         }
         raw->shown = true;
         bool is_dir = S_ISDIR(st.st_mode);
@@ -112,8 +127,10 @@ class StatEntries : public SharedWork {
             raw->attrib = is_dir ? FA_DIREC : 0;
             return;
         }
-        raw->attrib =
-            host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source, how_.rule);
+        int unread;
+        raw->attrib = host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source,
+                                      how_.rule, &unread);
+        raw->unread = static_cast<int16_t>(unread);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
@@ -124,6 +141,7 @@ class StatEntries : public SharedWork {
     const char* names_;
     Raw* raws_;
     std::atomic<int> failed_{kFailedNone};
+    std::atomic<int> stat_errno_{0};
     DeviceError error_{0};
 };
 
@@ -177,6 +195,13 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
     stats.rethrow();
     listing->shared = stats.was_shared();
+    listing->stat_errno = stats.stat_errno();
+    for (const Raw& raw : raws) {
+        if (raw.shown && raw.unread) {
+            listing->unread.push_back(
+                Unread{raw.name_at, raw.unread, (raw.attrib & FA_DIREC) != 0});
+        }
+    }
     names.shrink();  // before the views of the names below are taken
 
     // The DOS view: the entries shown, in the order of their host names.

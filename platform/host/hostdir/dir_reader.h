@@ -29,6 +29,7 @@ namespace dos::host {
 struct ReadHow {
     bool subdirectory;    // below the root: it begins with "." and ".."
     dev_t root_dev;       // the drive's file system; entries elsewhere are not shown
+    uint64_t root_mnt;    // the mount of its root (0: unknown); entries on others are not shown
     AttribSource source;  // where attribute bytes come from
     bool detailed;        // attributes, dates and sizes; else names and the directory bit
     ChangeRule rule;      // the archive and hidden bits where nothing is stored

@@ -81,13 +81,22 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib)
     return true;
 }
 
+// True when errno `err` of a read of a stored attribute says that the
+// attribute may be there but may not be read.
+static bool refused(int err)
+{
+    return err == EACCES || err == EPERM;
+}
+
 // The attribute byte of a file on a vfat or msdos mount, asked of the
-// file system; false when it does not answer.
-static bool fat_attributes(const EntryAt& at, uint32_t* attrib)
+// file system; false when it does not answer, with `*unread` set when it
+// may not be asked.
+static bool fat_attributes(const EntryAt& at, uint32_t* attrib, int* unread)
 {
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (at.follow ? 0 : O_NOFOLLOW);
     int fd = openat(at.dir_fd, at.name, flags);
     if (fd < 0) {
+        *unread = refused(errno) ? errno : 0;
         return false;
     }
     bool ok = ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, attrib) == 0;
@@ -152,10 +161,13 @@ static ssize_t read_dosattrib(const EntryAt& at, unsigned char* value, size_t si
                      : lgetxattr(path.c_str(), kDosAttrib, value, size);
 }
 
-static bool xattr_attributes(const EntryAt& at, uint32_t* attrib)
+static bool xattr_attributes(const EntryAt& at, uint32_t* attrib, int* unread)
 {
     unsigned char value[256];
     ssize_t n = read_dosattrib(at, value, sizeof value);
+    if (n < 0 && refused(errno)) {
+        *unread = errno;
+    }
     return n > 0 && parse_dosattrib(value, static_cast<size_t>(n), attrib);
 }
 
@@ -166,14 +178,19 @@ static bool later(const struct timespec& a, const struct timespec& b)
 }
 
 uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source,
-                        const ChangeRule& rule)
+                        const ChangeRule& rule, int* unread)
 {
     uint8_t dir_bit = S_ISDIR(st.st_mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
-    bool found = source == AttribSource::kFatIoctl ? fat_attributes(at, &stored)
-                                                   : xattr_attributes(at, &stored);
+    *unread = 0;
+    bool found = source == AttribSource::kFatIoctl ? fat_attributes(at, &stored, unread)
+                                                   : xattr_attributes(at, &stored, unread);
     if (found) {
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);
+    }
+    uint8_t read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FA_RDONLY : 0;
+    if (*unread) {
+        return dir_bit ? dir_bit : FA_ARCH | read_only;
     }
     bool dot_hidden = !rule.by_ctime && at.name[0] == '.';
     if (dir_bit) {
@@ -182,9 +199,7 @@ uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource s
     // A rename, a cp -p, a tar extract and an in-place edit all move the
     // status-change time, where some of them keep the modification time.
     uint8_t attrib = !rule.by_ctime || later(st.st_ctim, rule.since) ? FA_ARCH : 0;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        attrib |= FA_RDONLY;
-    }
+    attrib |= read_only;
     if (dot_hidden) {
         attrib |= FA_HIDDEN;
     }

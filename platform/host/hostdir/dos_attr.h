@@ -47,8 +47,11 @@ struct EntryAt {
 
 // The attribute byte of the entry at `at` whose status (the link target's
 // for a symbolic link) is `st`, its status-change time included. The
-// directory bit always follows the file's type.
+// directory bit always follows the file's type. A stored attribute that
+// may not be read (`*unread` is then its errno, else 0) is taken as the
+// sound guess for a backup reminder: a file is changed and not hidden, a
+// directory is a plain one, searched.
 uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source,
-                        const ChangeRule& rule);
+                        const ChangeRule& rule, int* unread);
 
 }  // namespace dos::host

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/host/drive/reasons.h"
+#include "platform/host/hostdir/beneath.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/listing_pool.h"
 #include "platform/host/hostdir/read_ahead.h"
@@ -30,20 +31,27 @@ HostDrive::~HostDrive()
 }
 
 // A drive's root that is missing or no directory is a drive without its
-// medium (an unmounted stick, an empty card reader): not ready. Every
-// directory shown is on the root's file system, so one look at the file
-// system tells where all its attributes come from.
+// medium (an unmounted stick, an empty card reader): not ready. Once a
+// directory has been read from it, the medium is the mount the root was
+// on then: a root whose mount is gone (unmounted, even lazily) or replaced
+// by another is not ready either, for the rest of the run, since what the
+// walk read and holds belongs to the mount it found. Every directory shown
+// is on the root's file system, so one look at the file system tells
+// where all its attributes come from.
 void HostDrive::check_medium()
 {
     medium_by_search_ = false;
     medium_ready_ = false;
-    struct stat st;
-    int rc = stat(root_.c_str(), &st);
+    checked_ms_ = monotonic_ms();
+    EntryStat es;
+    bool found = stat_entry(AT_FDCWD, root_.c_str(), true, &es);
     int err = errno;
-    if (rc != 0 || !S_ISDIR(st.st_mode) || st.st_dev != root_dev_) {
+    const struct stat& st = es.st;
+    bool same = found && S_ISDIR(st.st_mode) && st.st_dev == root_dev_ && es.mnt_id == root_mnt_;
+    if (!same || st.st_ino != root_ino_) {
         close_dirs(0);  // what the held directories lead to is gone, or another medium's
     }
-    if (rc != 0) {
+    if (!found) {
         note_drive_errno(root_, err);
         throw_if_device_error(err, 0);
         throw DeviceError{2, 0};
@@ -52,7 +60,14 @@ void HostDrive::check_medium()
         note_drive_problem(root_, "is not a directory");
         throw DeviceError{2, 0};
     }
+    if (medium_read_ && (st.st_dev != root_dev_ || es.mnt_id != root_mnt_)) {
+        note_drive_problem(root_,
+                           "is no longer on the mount it was on: it was unmounted or replaced");
+        throw DeviceError{2, 0};
+    }
     root_dev_ = st.st_dev;
+    root_mnt_ = es.mnt_id;
+    root_ino_ = st.st_ino;
     if (source_dev_ != root_dev_) {
         struct statfs fs;
         source_ = statfs(root_.c_str(), &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC
@@ -73,12 +88,16 @@ void HostDrive::check_medium_kept()
     }
 }
 
-// A search of the current directory looks at that directory first, on a
-// path through the root: while the last check found the medium, that look
-// checks it again (see stat_dir), one look at the root fewer per search.
+// A search of the current directory looks at that directory first: while
+// the last check found the medium, that look checks it again (see
+// stat_dir), one look at the root fewer per search. The look goes through
+// directories held open, which a lazy unmount leaves readable, so the
+// root itself is looked at again whenever kRecheckMs have passed since
+// the last look: after any wait for a key, and a few times a second
+// during a walk.
 void HostDrive::check_medium_by_search()
 {
-    if (!medium_ready_) {
+    if (!medium_ready_ || monotonic_ms() - checked_ms_ >= kRecheckMs) {
         check_medium();
         return;
     }
@@ -127,7 +146,8 @@ static size_t dos_length(const DirPath& dir)
 // fresh listing kept in the pool for the unchanged directory does instead.
 // With `ahead` (a search that asks for subdirectories, as the walk's
 // does), the listing a helper read ahead does as well, and the helpers go
-// on to read the subdirectories, where a walk goes next.
+// on to read the subdirectories, where a walk goes next. What the listing
+// could not look at is told, however it was had.
 std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse,
                                                bool ahead)
 {
@@ -147,7 +167,11 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         verify = false;
         DirStamp stamp = stamp_of(st);
         if (from_helpers) {
-            listing = helpers->take(path, stamp, listing_pool().reuse_window_ms);
+            DirRef fd;
+            listing = helpers->take(path, stamp, listing_pool().reuse_window_ms, &fd);
+            if (listing && fd) {
+                hold_dir(path, std::move(fd));
+            }
         }
         if (!listing && reuse) {
             listing = listing_pool().find_fresh(stamp);
@@ -156,23 +180,45 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     if (!listing) {
         listing = read_now(dir, path, detailed, verify, helpers);
     }
-    if (from_helpers && listing) {
+    if (!listing) {
+        return nullptr;
+    }
+    tell_problems(*listing);
+    if (from_helpers && held_fd(path) >= 0) {
         // Below any directory lie subdirectories, read in full.
         helpers->listed(path, dos_length(dir), *listing,
-                        ReadHow{true, root_dev_, source_, true, rule_});
+                        ReadHow{true, root_dev_, root_mnt_, source_, true, rule_}, held_.back().fd);
     }
     return listing;
+}
+
+// Tells what a listing could not look at: entries whose status could not
+// be had (the directory cannot be searched), and stored attributes that
+// could not be read, with what the listing made of those entries.
+void HostDrive::tell_problems(const Listing& listing)
+{
+    if (listing.stat_errno != 0) {
+        note_unsearched_errno(listing.path, listing.stat_errno, "cannot be searched");
+    }
+    std::string prefix = listing.path.back() == '/' ? listing.path : listing.path + '/';
+    for (const Unread& u : listing.unread) {
+        const char* done = u.is_dir ? "searched as a plain directory" : "listed as changed";
+        note_unsearched_errno(prefix + (listing.names.data() + u.name_at), u.err,
+                              "its stored attribute cannot be read", done);
+    }
 }
 
 // The status of the directory at `path`, when it is one the drive shows.
 // With `verify`, this look stands in for the search's medium check: what
 // it cannot find, or finds on another file system, is checked at the root.
+// A directory that is no longer where the walk found it (gone, a link, no
+// directory, another mount) is one that cannot be searched, and is told.
 bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st)
 {
     auto look = [&] {
         const char* name;
         int at = parent_fd(dir, path, &name);
-        return fstatat(at, name, st, dir.empty() ? 0 : AT_SYMLINK_NOFOLLOW);
+        return at == -1 ? -1 : fstatat(at, name, st, dir.empty() ? 0 : AT_SYMLINK_NOFOLLOW);
     };
     int rc = look();
     if (verify && (rc != 0 || !S_ISDIR(st->st_mode) || st->st_dev != root_dev_)) {
@@ -180,58 +226,65 @@ bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verif
         rc = look();
     }
     if (rc != 0) {
-        throw_if_device_error(errno, 2);
+        int err = errno;
+        throw_if_device_error(err, 2);
+        note_unsearchable(path, err);
         return false;
     }
-    return S_ISDIR(st->st_mode) && st->st_dev == root_dev_;
+    if (!S_ISDIR(st->st_mode) || st->st_dev != root_dev_) {
+        note_unsearchable(path, S_ISDIR(st->st_mode) ? EXDEV : ENOTDIR);
+        return false;
+    }
+    return true;
 }
 
-// Opens and reads the directory at `path`. Opening comes first: what the
-// open refuses is looked at afterwards, so that a directory that is gone,
-// a link or a file is passed over as the status shows it and only one the
-// drive shows but cannot read is noted.
+// Opens and reads the directory at `path`, beneath its parent. A medium
+// that is gone is not ready; a directory the open refuses is told.
 std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std::string& path,
                                                    bool detailed, bool verify, ReadAhead* helpers)
 {
     const char* name;
     int at = parent_fd(dir, path, &name);
-    int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dir.empty() ? 0 : O_NOFOLLOW));
+    int fd = at == -1      ? -1
+             : dir.empty() ? ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : open_dir_beneath(at, name);
     if (fd < 0) {
         int open_errno = errno;
-        struct stat st;
-        if (!stat_dir(dir, path, verify, &st)) {
-            return nullptr;
+        if (verify) {
+            check_medium();
         }
-        note_unsearched_errno(path, open_errno);
         throw_if_device_error(open_errno, 2);
+        note_unsearchable(path, open_errno);
         return nullptr;
     }
+    auto ref = std::make_shared<const DirFd>(fd);
     std::shared_ptr<const Listing> listing;
     struct stat dir_st;
     bool ok = fstat(fd, &dir_st) == 0 && S_ISDIR(dir_st.st_mode);
     if (ok && verify && dir_st.st_dev != root_dev_) {
-        try {
-            check_medium();
-        } catch (...) {
-            close(fd);
-            throw;
-        }
+        check_medium();
     }
     if (ok && dir_st.st_dev == root_dev_) {
-        ReadHow how{!dir.empty(), root_dev_, source_, detailed, rule_};
-        try {
-            listing = read_listing(fd, path, dir_st, how, helpers);
-        } catch (...) {
-            close(fd);
-            throw;
-        }
+        ReadHow how{!dir.empty(), root_dev_, root_mnt_, source_, detailed, rule_};
+        listing = read_listing(fd, path, dir_st, how, helpers);
     }
     if (listing) {
-        hold_dir(path, fd);
-    } else {
-        close(fd);
+        medium_read_ = true;
+        hold_dir(path, std::move(ref));
     }
     return listing;
+}
+
+// Tells that the directory at `path` cannot be searched, errno `err`
+// saying why: a directory that is no longer where the walk found it, or
+// one that may not be read.
+void HostDrive::note_unsearchable(const std::string& path, int err)
+{
+    if (moved_errno(err)) {
+        note_unsearched(path, "cannot be searched: it is no longer the directory found there");
+    } else {
+        note_unsearched_errno(path, err, "cannot be read");
+    }
 }
 
 // True when `dir` is `path` or one of the directories above it.
@@ -243,43 +296,72 @@ static bool leads_to(const std::string& dir, const std::string& path)
     return path.size() == dir.size() || dir.back() == '/' || path[dir.size()] == '/';
 }
 
-// The directory to look up `dir` from, and the name to look up there: the
-// parent held open when there is one (a lookup of one name), else the
-// whole path. Held directories that do not lead to `dir` are let go.
+// The directory to look up `dir` in, and the name to look up there: for
+// the root, its whole path; else the parent, held open, and one name.
+// -1 with errno when the parent cannot be opened.
 int HostDrive::parent_fd(const DirPath& dir, const std::string& path, const char** name)
+{
+    if (dir.empty()) {
+        *name = root_.c_str();
+        return AT_FDCWD;
+    }
+    size_t name_at = path.size() - dir.back().host_name.size();
+    *name = path.c_str() + name_at;
+    return held_fd(path.substr(0, name_at > 1 ? name_at - 1 : 1));
+}
+
+// The descriptor of the directory at `path` (the root or below it), held:
+// opened beneath the nearest directory above it that is held, the root
+// first. Held directories that do not lead to it are let go. -1 with
+// errno when it cannot be opened.
+int HostDrive::held_fd(const std::string& path)
 {
     while (!held_.empty() && !leads_to(held_.back().path, path)) {
         close_dirs(held_.size() - 1);
     }
-    *name = path.c_str();
-    if (dir.empty() || held_.empty()) {
-        return AT_FDCWD;
+    if (!held_.empty() && held_.back().path == path) {
+        return held_.back().fd->fd();
     }
-    const std::string& last = dir.back().host_name;
-    const std::string& parent = held_.back().path;
-    size_t sep = parent.back() == '/' ? 0 : 1;
-    if (parent.size() + sep + last.size() != path.size()) {
-        return AT_FDCWD;  // the parent itself is not held
+    if (held_.empty()) {
+        int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != root_dev_)) {
+            close(fd);
+            fd = -1;
+            errno = ENODEV;  // another medium since the last check: not ready
+        }
+        if (fd < 0) {
+            return -1;
+        }
+        held_.push_back(HeldDir{root_, std::make_shared<const DirFd>(fd)});
+        if (path == root_) {
+            return fd;
+        }
     }
-    *name = path.c_str() + parent.size() + sep;
-    return held_.back().fd;
+    const HeldDir& top = held_.back();
+    size_t skip = top.path.size() + (top.path.back() == '/' ? 0 : 1);
+    int fd = open_dir_beneath(top.fd->fd(), path.c_str() + skip);
+    if (fd < 0) {
+        return -1;
+    }
+    held_.push_back(HeldDir{path, std::make_shared<const DirFd>(fd)});
+    return fd;
 }
 
-// Keeps the descriptor of the directory just read at `path` open, for the
-// lookups of its subdirectories; the directories held lead to it.
-void HostDrive::hold_dir(const std::string& path, int fd)
+// Holds the descriptor of the directory at `path`, for the lookups of its
+// subdirectories; the directories held lead to it.
+void HostDrive::hold_dir(const std::string& path, DirRef fd)
 {
     while (!held_.empty() && (held_.back().path == path || !leads_to(held_.back().path, path))) {
         close_dirs(held_.size() - 1);
     }
-    held_.push_back(HeldDir{path, fd});
+    held_.push_back(HeldDir{path, std::move(fd)});
 }
 
 // Lets go of the held directories from the `keep`th on.
 void HostDrive::close_dirs(size_t keep)
 {
     while (held_.size() > keep) {
-        close(held_.back().fd);
         held_.pop_back();
     }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/host/drive/drive.h"
+#include "platform/host/hostdir/beneath.h"
 #include "platform/host/hostdir/dir_reader.h"
 #include "platform/host/hostdir/dos_attr.h"
 #include "platform/host/hostdir/listing.h"
@@ -56,7 +57,10 @@ class HostDrive : public Drive {
     std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
                                             bool detailed, bool verify, ReadAhead* helpers);
     int parent_fd(const DirPath& dir, const std::string& path, const char** name);
-    void hold_dir(const std::string& path, int fd);
+    int held_fd(const std::string& path);
+    void hold_dir(const std::string& path, DirRef fd);
+    void tell_problems(const Listing& listing);
+    void note_unsearchable(const std::string& path, int err);
     void close_dirs(size_t keep);
     ReadAhead* read_ahead();
     const Listing* names_of(const DirPath& dir);
@@ -67,21 +71,27 @@ class HostDrive : public Drive {
     std::string root_;
     ChangeRule rule_;                // what counts as changed where nothing is stored
     dev_t root_dev_ = 0;             // file system of the root, at the last medium check
+    uint64_t root_mnt_ = 0;          // the mount of the root then (0: the kernel does not tell)
+    ino_t root_ino_ = 0;             // the root directory itself then
+    bool medium_read_ = false;       // a directory was read from that mount: it is the medium
+    int64_t checked_ms_ = 0;         // when a medium check last looked at the root
     bool medium_ready_ = false;      // the last medium check found the root
     bool medium_by_search_ = false;  // the next load checks the medium (check_medium_by_search)
     dev_t source_dev_ = 0;           // the file system source_ was taken from
     AttribSource source_ = AttribSource::kXattr;   // where its attribute bytes come from
     std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a lookup
     std::unique_ptr<ReadAhead> read_ahead_;        // started at the first walk-like search
-    // The directories from the root to the last one read here, held open
-    // (those read here), so that a subdirectory is looked up by its name
-    // in its parent rather than along its whole path.
+    // Directories from the root to the last one read, held open (the root
+    // first, then some of those below it), so that every directory below
+    // the root is looked up by its name in its parent, or opened beneath
+    // the nearest one above it that is held, never along a whole path.
     struct HeldDir {
         std::string path;
-        int fd;
+        DirRef fd;
     };
     std::vector<HeldDir> held_;
     bool read_ahead_tried_ = false;
+    static constexpr int64_t kRecheckMs = 50;
 };
 
 }  // namespace dos::host

@@ -117,6 +117,13 @@ struct DirStamp {
 
 DirStamp stamp_of(const struct stat& st);
 
+// An entry whose stored attribute could not be read.
+struct Unread {
+    uint32_t name_at;  // its host name in Listing::names
+    int err;           // why, an errno
+    bool is_dir;
+};
+
 struct Listing {
     std::string path;  // the host path it was read from, whole
     DirStamp stamp;
@@ -126,6 +133,11 @@ struct Listing {
     int64_t loaded_ms = 0;    // when it was read, on the monotonic clock
     PodBuffer<HostEntry> entries;
     PodBuffer<char> names;  // host names, each NUL-terminated; the first is ""
+    // What could not be looked at: the first error met on an entry's status
+    // (the directory cannot be searched), 0 for none, and the entries whose
+    // stored attribute could not be read.
+    int stat_errno = 0;
+    PodBuffer<Unread> unread;
 
     const char* host_name(const HostEntry& e) const { return names.data() + e.name_at; }
     // Memory held, for the bounds on listings kept.

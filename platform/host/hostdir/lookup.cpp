@@ -49,8 +49,7 @@ const Listing* HostDrive::names_of(const DirPath& dir)
         return live;
     }
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        throw_if_device_error(errno, 2);
+    if (!stat_dir(dir, path, false, &st)) {
         return nullptr;
     }
     DirStamp stamp = stamp_of(st);
@@ -162,13 +161,12 @@ std::unique_ptr<File> HostDrive::open(const DirPath& dir, const char name[11])
     if (!e) {
         return nullptr;
     }
-    std::string path = host_path(dir);
-    if (path.back() != '/') {
-        path += '/';
-    }
-    path += in->host_name(*e);
+    // By its name in its directory, held open: a link to a regular file is
+    // followed, as the listing shows it, and any other is not.
+    std::string name_copy = in->host_name(*e);
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (e->is_link ? 0 : O_NOFOLLOW);
-    int fd = ::open(path.c_str(), flags);
+    int at = held_fd(host_path(dir));
+    int fd = at < 0 ? -1 : openat(at, name_copy.c_str(), flags);
     if (fd < 0) {
         throw_if_device_error(errno, 3);
         return nullptr;

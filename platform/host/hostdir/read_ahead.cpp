@@ -58,21 +58,36 @@ bool walk_order_before(const std::string& a, const std::string& b)
 
 struct ReadAhead::Job {
     Job(std::string p, size_t len, const ReadHow& h, const std::shared_ptr<Job>& up,
-        std::atomic<size_t>* ahead)
+        DirRef parent_dir, ReadAhead* owner)
         : path(std::move(p)),
           dos_len(len),
           how(h),
           parent(up),
           has_parent(up != nullptr),
-          entries_ahead(ahead)
+          at(std::move(parent_dir)),
+          entries_ahead(&owner->entries_ahead_),
+          dirs_ahead(&owner->dirs_ahead_)
     {
-        assert(!path.empty() && path[0] == '/');  // helpers name directories whole
+        assert(!path.empty() && path[0] == '/');  // the walk's key: a whole path
     }
     ~Job()
     {
         if (counted) {
             entries_ahead->fetch_sub(counted, std::memory_order_relaxed);
         }
+        release_dir();
+    }
+
+    // Its name in its parent: the last name of its path.
+    const char* name() const { return path.c_str() + path.rfind('/') + 1; }
+
+    // Lets go of the directory's descriptor, kept for the walk.
+    DirRef release_dir()
+    {
+        if (dir) {
+            dirs_ahead->fetch_sub(1, std::memory_order_relaxed);
+        }
+        return std::move(dir);
     }
 
     // True when the walk has left this directory or one above it.
@@ -102,7 +117,9 @@ struct ReadAhead::Job {
     ReadHow how;
     const std::weak_ptr<Job> parent;
     const bool has_parent;
+    const DirRef at;  // the parent directory, open; null for a job the walk made
     std::atomic<size_t>* const entries_ahead;
+    std::atomic<int>* const dirs_ahead;
 
     std::atomic<int> state{kQueued};
     std::atomic<bool> left{false};  // the walk has left it
@@ -111,6 +128,7 @@ struct ReadAhead::Job {
     std::vector<std::shared_ptr<Job>> children;
     const Listing* children_of = nullptr;  // the listing the children come from
     size_t counted = 0;                    // entries counted in entries_ahead
+    DirRef dir;  // the directory, open, while its children are to be read; counted in dirs_ahead
     // The walk's alone.
     size_t next_child = 0;
 };
@@ -178,6 +196,8 @@ void ReadAhead::leave()
             }
         }
     }
+    job.reset();
+    room_again();
 }
 
 // The job of `path` the walk is at, on top of the trail: a child of a
@@ -206,14 +226,14 @@ void ReadAhead::go_to(const std::string& path)
     }
     if (!job) {
         job = std::make_shared<Job>(path, 0, ReadHow{}, trail_.empty() ? nullptr : trail_.back(),
-                                    &entries_ahead_);
+                                    nullptr, this);
         job->state.store(kWalk, std::memory_order_relaxed);
     }
     trail_.push_back(std::move(job));
 }
 
 std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const DirStamp& stamp,
-                                               int64_t window_ms)
+                                               int64_t window_ms, DirRef* dir)
 {
     bool same = !trail_.empty() && trail_.back()->path == path;
     go_to(path);
@@ -236,8 +256,10 @@ std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const Di
         return nullptr;
     }
     std::shared_ptr<const Listing> listing = std::move(job.listing);
+    DirRef fd = job.release_dir();
     taken(job);
     if (listing->stamp == stamp && monotonic_ms() - listing->loaded_ms < window_ms) {
+        *dir = std::move(fd);
         return listing;
     }
     return nullptr;  // stale: the caller reads it afresh
@@ -248,14 +270,23 @@ void ReadAhead::taken(Job& job)
 {
     size_t n = job.counted;
     job.counted = 0;
-    size_t before = entries_ahead_.fetch_sub(n, std::memory_order_relaxed);
-    if (before >= kMaxEntriesAhead && before - n < kMaxEntriesAhead) {
-        wake(threads_.size());  // room again for helpers that stopped
+    entries_ahead_.fetch_sub(n, std::memory_order_relaxed);
+    room_again();
+}
+
+// Wakes helpers that stopped at a bound, once there is room again.
+void ReadAhead::room_again()
+{
+    if (stalled_.load(std::memory_order_relaxed) &&
+        entries_ahead_.load(std::memory_order_relaxed) < kMaxEntriesAhead &&
+        dirs_ahead_.load(std::memory_order_relaxed) < kMaxDirsAhead) {
+        stalled_.store(false, std::memory_order_relaxed);
+        wake(threads_.size());
     }
 }
 
 void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& listing,
-                       const ReadHow& how)
+                       const ReadHow& how, const DirRef& dir)
 {
     if (threads_.empty() || path.empty() || path[0] != '/') {
         return;
@@ -275,10 +306,11 @@ void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& l
     top->next_child = 0;
     top->dos_len = dos_len;
     top->how = how;
-    add_children(top, listing, *deques_[0]);
+    add_children(top, listing, dir, *deques_[0]);
 }
 
-void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& listing, Deque& to)
+void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& listing,
+                             const DirRef& dir, Deque& to)
 {
     std::string prefix = job->path.back() == '/' ? job->path : job->path + '/';
     std::vector<std::shared_ptr<Job>> children;
@@ -286,7 +318,7 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
         size_t len;
         if (walk_may_enter(e, job->dos_len, &len)) {
             children.push_back(std::make_shared<Job>(prefix + listing.host_name(e), len, job->how,
-                                                     job, &entries_ahead_));
+                                                     job, dir, this));
         }
     }
     job->children = children;
@@ -342,7 +374,10 @@ void ReadAhead::nearest_two(Deque& deque, std::shared_ptr<Job> out[2])
 std::shared_ptr<ReadAhead::Job> ReadAhead::pick()
 {
     for (int attempt = 0; attempt < 4; attempt++) {
-        if (entries_ahead_.load(std::memory_order_relaxed) >= kMaxEntriesAhead) {
+        if (entries_ahead_.load(std::memory_order_relaxed) >= kMaxEntriesAhead ||
+            dirs_ahead_.load(std::memory_order_relaxed) >= kMaxDirsAhead) {
+            stalled_.store(true, std::memory_order_relaxed);
+            room_again();  // the walk may have made room meanwhile
             return nullptr;
         }
         std::shared_ptr<Job> first, second;  // nearest, second nearest
@@ -372,14 +407,21 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::pick()
     return nullptr;
 }
 
-// Reads one directory on a helper; null for anything but a listing.
-static std::shared_ptr<Listing> read_one(const std::string& path, const ReadHow& how,
-                                         WorkSharing* sharing)
+// Reads one directory on a helper, opened by its name beneath its
+// parent; null for anything but a listing (the walk then reads it itself
+// and tells why it could not). Its descriptor is left in `*dir`.
+static std::shared_ptr<Listing> read_one(const DirRef& at, const char* name,
+                                         const std::string& path, const ReadHow& how,
+                                         WorkSharing* sharing, DirRef* dir)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (!at) {
+        return nullptr;
+    }
+    int fd = open_dir_beneath(at->fd(), name);
     if (fd < 0) {
         return nullptr;
     }
+    auto ref = std::make_shared<const DirFd>(fd);
     std::shared_ptr<Listing> listing;
     struct stat st;
     if (fstat(fd, &st) == 0 && st.st_dev == how.root_dev) {
@@ -389,20 +431,25 @@ static std::shared_ptr<Listing> read_one(const std::string& path, const ReadHow&
             listing = nullptr;  // a device error, or no memory: the walk meets it itself
         }
     }
-    close(fd);
+    *dir = std::move(ref);
     return listing;
 }
 
 void ReadAhead::read_job(const std::shared_ptr<Job>& job, int self)
 {
     std::shared_ptr<Listing> listing;
+    DirRef dir;
     if (!job->dropped()) {
-        listing = read_one(job->path, job->how, this);
+        listing = read_one(job->at, job->name(), job->path, job->how, this, &dir);
     }
     if (listing) {
         listing->read_ahead = true;
         if (!job->dropped()) {
-            add_children(job, *listing, *deques_[1 + self]);
+            add_children(job, *listing, dir, *deques_[1 + self]);
+        }
+        if (!job->children.empty()) {
+            job->dir = std::move(dir);
+            dirs_ahead_.fetch_add(1, std::memory_order_relaxed);
         }
         job->counted = listing->entries.size();
         entries_ahead_.fetch_add(job->counted, std::memory_order_relaxed);

@@ -42,12 +42,16 @@
 // itself, sharing its work out). When the walk leaves a directory, the
 // jobs below it are dropped.
 //
-// Paths. Helpers name each directory by its whole host path, and each
-// entry relative to its directory's own descriptor: the process's working
-// directory is nobody's to lend here, and a relative path would read
-// whatever directory it happened to name. Jobs are made with whole paths
-// only (asserted). Helpers touch no state of the run and never run the
-// device-error hook.
+// Descriptors. A job knows its directory by its whole host path (the key
+// the walk finds it by) and opens it only by its name beneath its
+// parent's descriptor (beneath.h), which the parent's job, or the walk
+// for a directory it read itself, hands to its children: no helper ever
+// opens a path, so no rename meanwhile leads one outside the drive. A
+// helper keeps the descriptor of a directory it read while its
+// subdirectories are to be read, and hands it to the walk with the
+// listing. Descriptors kept so are bounded by kMaxDirsAhead. Jobs are
+// made with whole paths only (asserted). Helpers touch no state of the
+// run and never run the device-error hook.
 #pragma once
 
 #include <stddef.h>
@@ -61,6 +65,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/hostdir/beneath.h"
 #include "platform/host/hostdir/dir_reader.h"
 #include "platform/host/hostdir/listing.h"
 
@@ -70,6 +75,8 @@ class ReadAhead : public WorkSharing {
   public:
     // Entries held in listings read ahead and not yet taken, at most.
     static constexpr size_t kMaxEntriesAhead = 16384;
+    // Directories held open for jobs read ahead and not yet taken, at most.
+    static constexpr int kMaxDirsAhead = 256;
 
     // Helpers for this process: one fewer than the cores it may run on.
     static int helpers_for_cores();
@@ -81,15 +88,16 @@ class ReadAhead : public WorkSharing {
 
     // The walk comes to `path` for a search that asks for subdirectories:
     // the listing a helper read for it, while still good for the directory
-    // with `stamp` (waiting for one being read), else null and the caller
-    // reads the directory itself.
+    // with `stamp` (waiting for one being read), and in `*dir` the
+    // directory's descriptor where the helper kept it; else null and the
+    // caller reads the directory itself.
     std::shared_ptr<const Listing> take(const std::string& path, const DirStamp& stamp,
-                                        int64_t window_ms);
+                                        int64_t window_ms, DirRef* dir);
     // The walk has the listing of `path` (whose DOS path is `dos_len`
-    // characters long), however it got it: the subdirectories it goes into
-    // next are read ahead, as `how` says.
-    void listed(const std::string& path, size_t dos_len, const Listing& listing,
-                const ReadHow& how);
+    // characters long, and which is open as `dir`), however it got it: the
+    // subdirectories it goes into next are read ahead, as `how` says.
+    void listed(const std::string& path, size_t dos_len, const Listing& listing, const ReadHow& how,
+                const DirRef& dir);
 
     void share(SharedWork& work) override;
     int helpers() const { return static_cast<int>(threads_.size()); }
@@ -103,16 +111,20 @@ class ReadAhead : public WorkSharing {
     std::shared_ptr<Job> pick();
     void nearest_two(Deque& deque, std::shared_ptr<Job> out[2]);
     void read_job(const std::shared_ptr<Job>& job, int self);
-    void add_children(const std::shared_ptr<Job>& job, const Listing& listing, Deque& to);
+    void add_children(const std::shared_ptr<Job>& job, const Listing& listing, const DirRef& dir,
+                      Deque& to);
     void go_to(const std::string& path);
     void leave();
     void taken(Job& job);
+    void room_again();
     bool help_once();
     void wake(size_t jobs);
 
     std::vector<std::unique_ptr<Deque>> deques_;  // [0] the walk's, [1 + i] helper i's
     std::vector<std::shared_ptr<Job>> trail_;     // from the root to the walk's directory
     std::atomic<size_t> entries_ahead_{0};        // in listings read and not yet taken
+    std::atomic<int> dirs_ahead_{0};              // descriptors jobs hold for the walk
+    std::atomic<bool> stalled_{false};            // a helper found a bound reached
     std::atomic<uint32_t> signal_{0};             // moves whenever there may be work
     std::atomic<int> sleeping_{0};
     std::atomic<bool> stop_{false};

@@ -1,18 +1,20 @@
 // The console's rules for output, on the screen model.
-#include "platform/host/console/screen.h"
+#include "platform/hosted/screen.h"
 
 #include <string.h>
 
 #include <algorithm>
 
-namespace console::host {
+namespace console::hosted {
 
 Screen::Screen(int16_t cols, int16_t rows, uint8_t normal_attr)
     : cols_(cols),
       rows_(rows),
       cells_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr}),
       attr_(normal_attr),
-      normal_(normal_attr)
+      normal_(normal_attr),
+      first_changed_(1),
+      last_changed_(rows)
 {
 }
 
@@ -72,6 +74,7 @@ void Screen::put(uint8_t b)
         break;
     default:
         cells_[index(x_, y_)] = Cell{b, attr_};
+        changed(y_, y_);
         ++x_;
         break;
     }
@@ -113,11 +116,24 @@ void Screen::write(const char* bytes, size_t n)
                 cell[k] = Cell{static_cast<uint8_t>(bytes[i + k]), attr_};
             }
             x_ = static_cast<int16_t>(x_ + run - 1);
+            changed(y_, y_);
         }
         put(static_cast<uint8_t>(
             bytes[i + run - 1]));  // the last one wraps and scrolls as put does
         i += run;
     }
+}
+
+bool Screen::take_changes(int16_t* first, int16_t* last)
+{
+    if (first_changed_ > last_changed_) {
+        return false;
+    }
+    *first = first_changed_;
+    *last = last_changed_;
+    first_changed_ = static_cast<int16_t>(rows_ + 1);
+    last_changed_ = 0;
+    return true;
 }
 
 // The top row leaves; the new bottom row is blank in the current attribute.
@@ -128,11 +144,13 @@ void Screen::scroll_up()
     }
     std::copy(cells_.begin() + cols_, cells_.end(), cells_.begin());
     blank_rows(rows_ - 1, 1);
+    changed(1, rows_);
 }
 
 // Blanks `count` rows from row `first` + 1 in the current attribute.
 void Screen::blank_rows(int16_t first, int16_t count)
 {
+    changed(static_cast<int16_t>(first + 1), static_cast<int16_t>(first + count));
     Cell* row = cells_.data() + static_cast<size_t>(first) * static_cast<size_t>(cols_);
     for (int16_t x = 0; x < cols_; ++x) {
         row[x] = Cell{0x20, attr_};
@@ -143,4 +161,4 @@ void Screen::blank_rows(int16_t first, int16_t count)
     }
 }
 
-}  // namespace console::host
+}  // namespace console::hosted

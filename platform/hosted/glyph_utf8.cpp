@@ -1,9 +1,9 @@
-// Code page 437 on a UTF-8 terminal: each glyph as its UTF-8 text.
-#include "platform/host/console/cp437.h"
+// Each glyph of code page 437 as its UTF-8 text.
+#include "platform/hosted/glyph_utf8.h"
 
 #include "platform/common/cp437.h"
 
-namespace console::host {
+namespace console::hosted {
 namespace {
 
 // Each glyph encoded once, at first use: 4 bytes and a NUL are enough for
@@ -32,15 +32,10 @@ struct Utf8Table {
 
 }  // namespace
 
-const char* cp437_glyph(uint8_t b)
+const char* glyph_utf8(uint8_t b)
 {
     static const Utf8Table table;
     return table.text[b];
 }
 
-int cp437_from_unicode(uint32_t cp)
-{
-    return cp437::high_byte_of(cp);
-}
-
-}  // namespace console::host
+}  // namespace console::hosted

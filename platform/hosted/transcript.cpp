@@ -1,9 +1,9 @@
 // Turning the screen's pages into lines of text.
-#include "platform/host/console/transcript.h"
+#include "platform/hosted/transcript.h"
 
-#include "platform/host/console/cp437.h"
+#include "platform/hosted/glyph_utf8.h"
 
-namespace console::host {
+namespace console::hosted {
 
 void Transcript::on_scroll(const Screen& screen, const Cell* cells)
 {
@@ -38,18 +38,20 @@ std::string Transcript::take()
 void Transcript::line(const Cell* cells, int16_t cols)
 {
     if (separator_due_) {
-        out_ += "\f\n";
+        out_ += '\f';
+        out_ += line_end_;
         separator_due_ = false;
     }
     int16_t end = cols;
     while (end > 0 && is_blank(cells[end - 1].ch)) {
         --end;
     }
-    // Gathered in a buffer first: a glyph is at most 3 bytes of UTF-8.
+    // Gathered in a buffer first: a glyph is at most 3 bytes of UTF-8, and
+    // room is kept for the line end (at most 2 bytes).
     char buf[512];
     size_t n = 0;
     for (int16_t x = 0; x < end; ++x) {
-        if (n + 4 > sizeof buf) {
+        if (n + 5 > sizeof buf) {
             out_.append(buf, n);
             n = 0;
         }
@@ -57,12 +59,14 @@ void Transcript::line(const Cell* cells, int16_t cols)
         if (ch >= 0x20 && ch < 0x7F) {
             buf[n++] = static_cast<char>(ch);  // ASCII is its own glyph
         } else {
-            for (const char* g = cp437_glyph(ch); *g; ++g) {
+            for (const char* g = glyph_utf8(ch); *g; ++g) {
                 buf[n++] = *g;
             }
         }
     }
-    buf[n++] = '\n';
+    for (const char* e = line_end_; *e; ++e) {
+        buf[n++] = *e;
+    }
     out_.append(buf, n);
     page_has_lines_ = true;
 }
@@ -75,4 +79,4 @@ void Transcript::page(const Screen& screen)
     }
 }
 
-}  // namespace console::host
+}  // namespace console::hosted

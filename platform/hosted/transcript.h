@@ -1,20 +1,23 @@
-// The console as plain text, for output that is not a terminal: every row
-// that scrolls off the top, and the screen's rows down to the last one in
-// use before every clear and at the end; a form-feed line between the
-// pages that a clear ends. No escape sequences and no bells.
+// The console as plain text, for output that is not a terminal or console:
+// every row that scrolls off the top, and the screen's rows down to the
+// last one in use before every clear and at the end; a form-feed line
+// between the pages that a clear ends. Glyphs in UTF-8, no escape
+// sequences and no bells; lines end as the system ends them.
 #pragma once
 
 #include <string>
 
-#include "platform/host/console/screen.h"
+#include "platform/hosted/screen.h"
 
-namespace console::host {
+namespace console::hosted {
 
 class Transcript : public ScreenWatcher {
   public:
+    // `line_end` ends each line: "\n" on Linux, "\r\n" on Windows.
+    explicit Transcript(const char* line_end) : line_end_(line_end) {}
+
     void on_scroll(const Screen& screen, const Cell* cells) override;
     void on_clear(const Screen& screen) override;
-    void on_bell() override {}
 
     // The last page, at the end of the run.
     void finish(const Screen& screen);
@@ -27,9 +30,10 @@ class Transcript : public ScreenWatcher {
     void line(const Cell* cells, int16_t cols);
     void page(const Screen& screen);
 
+    const char* line_end_;
     std::string out_;              // text not yet taken
     bool page_has_lines_ = false;  // this page has put lines out
     bool separator_due_ = false;   // a clear ended a page with lines
 };
 
-}  // namespace console::host
+}  // namespace console::hosted

@@ -1,5 +1,8 @@
-// The screen model: the single source of truth of what the console shows.
-// Whatever mirrors it (a terminal, a transcript) only watches its changes.
+// The screen model: the single source of truth of what the console shows,
+// on a Linux terminal and in the Windows console alike. Whatever mirrors
+// it (a terminal, a console buffer, a transcript) reads its cells and
+// hears of what leaves them: rows scrolled off the top, pages ended by a
+// clear, bells.
 #pragma once
 
 #include <stddef.h>
@@ -7,7 +10,7 @@
 
 #include <vector>
 
-namespace console::host {
+namespace console::hosted {
 
 struct Cell {
     uint8_t ch;
@@ -26,7 +29,7 @@ class ScreenWatcher {
     virtual void on_scroll(const Screen& screen, const Cell* cells) = 0;
     // The screen is about to be cleared; it still shows the old page.
     virtual void on_clear(const Screen& screen) = 0;
-    virtual void on_bell() = 0;
+    virtual void on_bell() {}
 };
 
 // A cols x rows grid of cells with a cursor and a current attribute, and
@@ -56,6 +59,10 @@ class Screen {
     void put(uint8_t b);
     void write(const char* bytes, size_t n);
 
+    // The rows changed since the last call, first to last (1-based); false
+    // when none changed. Every row is new at first.
+    bool take_changes(int16_t* first, int16_t* last);
+
   private:
     size_t index(int16_t x, int16_t y) const
     {
@@ -63,6 +70,11 @@ class Screen {
     }
     void scroll_up();
     void blank_rows(int16_t first, int16_t count);
+    void changed(int16_t first, int16_t last)
+    {
+        first_changed_ = first < first_changed_ ? first : first_changed_;
+        last_changed_ = last > last_changed_ ? last : last_changed_;
+    }
 
     int16_t cols_;
     int16_t rows_;
@@ -72,6 +84,8 @@ class Screen {
     uint8_t attr_;             // attribute of the next character
     uint8_t normal_;           // attribute measured at start
     int bells_ = 0;            // bells rung since the start
+    int16_t first_changed_;    // rows changed since take_changes, first
+    int16_t last_changed_;     // and last; first > last: none
     ScreenWatcher* watcher_ = nullptr;
 };
 
@@ -81,4 +95,4 @@ inline bool is_blank(uint8_t ch)
     return ch == 0x20 || ch == 0x00;
 }
 
-}  // namespace console::host
+}  // namespace console::hosted

@@ -1,20 +1,15 @@
 // The device-error hook: harderr installs it, a failing service runs it,
 // hardretn leaves it.
-
-#include "platform/host/dos/harderr.h"
-
-#include <stdio.h>
-
 #include "platform/dos.h"
-#include "platform/host/dos/process.h"
-#include "platform/host/dos/run.h"
+#include "platform/hosted/device_error.h"
 
-namespace dos::host {
+namespace dos::hosted {
+namespace {
 
 // Thrown by hardretn; caught where the service ran the hook.
 struct HardReturn {};
 
-static int hook_depth = 0;  // hooks running now; hardretn is only valid inside one
+int hook_depth = 0;  // hooks running now; hardretn is only valid inside one
 
 // Flags of the information word's high byte: a read (bit 0 clear), the
 // disk area in bits 1-2, and fail, retry and ignore all allowed.
@@ -22,9 +17,11 @@ constexpr int kAllowFail = 0x08;
 constexpr int kAllowRetry = 0x10;
 constexpr int kAllowIgnore = 0x20;
 
+}  // namespace
+
 int16_t raise_device_error(int16_t errval, int16_t ax)
 {
-    HardErrorHandler hook = run().hook;
+    HardErrorHandler hook = device_error_hook();
     if (!hook) {
         return -1;
     }
@@ -52,16 +49,20 @@ bool retry_after_device_error(int16_t drive, const DeviceError& error, int attem
     auto ax = static_cast<int16_t>(flags << 8 | (drive & 0xFF));
     // Fail, ignore (nothing was read, so it fails too), a hardretn and no
     // hook at all: the call fails.
-    return raise_device_error(error.code, ax) == HARDERR_RETRY && attempt < kMaxRetries;
+    if (raise_device_error(error.code, ax) == HARDERR_RETRY && attempt < kMaxRetries) {
+        return true;
+    }
+    device_error_given_up(drive, error.code);
+    return false;
 }
 
-}  // namespace dos::host
+}  // namespace dos::hosted
 
 namespace dos {
 
 void harderr(HardErrorHandler handler)
 {
-    host::run().hook = handler;
+    hosted::device_error_hook() = handler;
 }
 
 // The program's hook gives up the failing call; the value itself is not
@@ -71,11 +72,11 @@ void harderr(HardErrorHandler handler)
 void hardretn(int16_t retn)
 {
     (void)retn;
-    if (host::hook_depth > 0) {
-        throw host::HardReturn{};
+    if (hosted::hook_depth > 0) {
+        throw hosted::HardReturn{};
     }
-    fprintf(stderr, "qor: hardretn called outside the device-error hook\n");
-    host::abort_run();
+    hosted::report_error("hardretn called outside the device-error hook");
+    hosted::abort_run();
 }
 
 }  // namespace dos

@@ -1,0 +1,124 @@
+// Trees that change or hide things under the walk: a directory swapped
+// for a link to the outside while the walk is below it, and what a user
+// may not look at. --list never names a file outside the drive, and tells
+// what it could not look at, with status 1.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+#include "support/tree.h"
+#include "terminal.h"
+
+namespace {
+
+std::map<std::string, std::string> drive_c(const std::string& root)
+{
+    return {{"QOR_DRIVES", "C=" + root},
+            {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+}
+
+// c/A and out hold the same directories; c/A's files are INSIDE*, out's
+// OUTSIDE*. c/S is a link to out, and a thread swaps c/A and c/S every
+// 200 microseconds, so that the walk, below c/A, finds a link where its
+// directory was.
+TEST(SwappedDirectory, NoRunNamesAFileOutsideTheDrive)
+{
+    qortest::TempTree tree;
+    for (int d = 0; d < 8; d++) {
+        for (int f = 0; f < 4; f++) {
+            std::string sub = "/B" + std::to_string(d) + "/C/";
+            tree.file("c/A" + sub + "INSIDE" + std::to_string(f) + ".TXT");
+            tree.file("out" + sub + "OUTSIDE" + std::to_string(f) + ".TXT");
+        }
+    }
+    std::string a = tree.path("c/A"), s = tree.path("c/S");
+    ASSERT_EQ(symlink(tree.path("out").c_str(), s.c_str()), 0);
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, s.c_str(), RENAME_EXCHANGE);
+            usleep(200);
+        }
+    });
+    struct Variant {
+        const char* what;
+        std::vector<std::string> prefix;
+    } variants[] = {
+        {"helpers, openat2", {}},
+        {"one core, openat2", {"taskset", "-c", "0"}},
+        {"helpers, a name at a time", {NO_OPENAT2}},
+        {"one core, a name at a time", {"taskset", "-c", "0", NO_OPENAT2}},
+    };
+    for (const Variant& v : variants) {
+        int inside_runs = 0;
+        for (int run = 0; run < 40; run++) {
+            std::vector<std::string> argv = {"timeout", "20"};
+            argv.insert(argv.end(), v.prefix.begin(), v.prefix.end());
+            argv.insert(argv.end(), {qortest::qor_binary(), "--list", "C"});
+            auto r = qortest::run_process(argv, tree.path(), drive_c(tree.path("c")), "");
+            ASSERT_NE(r.status, 124) << v.what << ": the run hung";
+            EXPECT_EQ(r.out.find("OUTSIDE"), std::string::npos) << v.what << "\n" << r.out;
+            inside_runs += r.out.find("INSIDE") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GT(inside_runs, 0) << v.what << ": the walk never went below c/A";
+    }
+    stop.store(true);
+    swapper.join();
+}
+
+// What a user may not look at is told, with status 1, as herself (or as
+// nobody when the tests run as root, who may look at everything).
+TEST(Unreadable, WhatTheWalkCouldNotLookAtIsTold)
+{
+    struct Case {
+        const char* what;
+        const char* path;  // made in the tree, a file or a directory ending in '/'
+        int mode;
+        const char* listed;  // a name the list shows, or null
+        const char* reason;  // what standard error says about `path`
+    } cases[] = {
+        {"a directory that may be read but not searched", "LOCKED/", 0666, nullptr,
+         "cannot be searched: Permission denied"},
+        {"a stored attribute that may not be read", "DOCS/SECRET.TXT", 0000, "SECRET.TXT",
+         "its stored attribute cannot be read: Permission denied; listed as changed"},
+    };
+    for (const Case& c : cases) {
+        qortest::TempTree tree;
+        chmod(tree.path().c_str(), 0755);
+        tree.file("c/PLAIN.TXT");
+        std::string rel = std::string("c/") + c.path;
+        bool is_dir = rel.back() == '/';
+        if (is_dir) {
+            rel.pop_back();
+            tree.file(rel + "/INNER.TXT");
+        } else {
+            tree.file(rel, 0x00);  // backed up, as stored
+        }
+        chmod(tree.path(rel).c_str(), static_cast<mode_t>(c.mode));
+        std::vector<std::string> argv;
+        if (geteuid() == 0) {
+            argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        argv.insert(argv.end(), {"timeout", "20", qortest::qor_binary(), "--list", "C"});
+        auto r = qortest::run_process(argv, "/", drive_c(tree.path("c")), "");
+        EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
+        EXPECT_NE(r.out.find("PLAIN.TXT"), std::string::npos) << c.what;
+        if (c.listed) {
+            EXPECT_NE(r.out.find(c.listed), std::string::npos) << c.what << "\n" << r.out;
+        }
+        EXPECT_NE(r.err.find(tree.path(rel) + ": " + c.reason), std::string::npos) << c.what << "\n"
+                                                                                   << r.err;
+        chmod(tree.path(rel).c_str(), 0755);
+    }
+}
+
+}  // namespace
