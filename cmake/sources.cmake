@@ -19,6 +19,7 @@ set(QOR_CORE_SOURCES
 # The options of the Linux program and of QOR.EXE (frontend/), over each
 # one's platform/hosted.h; each adds its own main and help text.
 set(QOR_FRONTEND_SOURCES
+  ${QOR_SOURCE_DIR}/frontend/options.cpp
   ${QOR_SOURCE_DIR}/frontend/help.cpp
   ${QOR_SOURCE_DIR}/frontend/check.cpp
   ${QOR_SOURCE_DIR}/frontend/list.cpp)
