@@ -69,14 +69,8 @@ struct Raw {
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
   public:
-    StatEntries(int fd, const std::string& path, const ReadHow& how, const char* names, Raw* raws,
-                size_t count)
-        : SharedWork(count, kChunkEntries),
-          fd_(fd),
-          path_(path),
-          how_(how),
-          names_(names),
-          raws_(raws)
+    StatEntries(int fd, const ReadHow& how, const char* names, Raw* raws, size_t count)
+        : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
     {
     }
 
@@ -156,15 +150,14 @@ class StatEntries : public SharedWork {
             return;
         }
         int unread;
-        raw->attrib = host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source,
-                                      how_.rule, &unread);
+        raw->attrib =
+            host_attributes(EntryAt{fd_, name, raw->is_link}, st, how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
 
     int fd_;
-    const std::string& path_;
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
@@ -214,7 +207,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
 
     // The status and attribute of every entry, shared out when there are many.
-    StatEntries stats(fd, path, how, names.data(), raws.data(), raws.size());
+    StatEntries stats(fd, how, names.data(), raws.data(), raws.size());
     if (sharing && raws.size() > kShareAbove) {
         sharing->share(stats);
     } else {
