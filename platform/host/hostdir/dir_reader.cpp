@@ -241,17 +241,18 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     listing->entries.reserve(order.size() + dots);
     if (how.subdirectory) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
+        time_t parent_mtime = how.parent_mtime;
         struct stat parent_st;
-        if (fstatat(fd, "..", &parent_st, 0) != 0) {
-            parent_st = dir_st;
+        if (!how.parent_known) {
+            parent_mtime =
+                fstatat(fd, "..", &parent_st, 0) == 0 ? parent_st.st_mtime : dir_st.st_mtime;
         }
         for (const char* dot : {".", ".."}) {
             HostEntry e{};
             name11_from_short(dot, e.name11);
             e.attrib = FA_DIREC;
             if (how.detailed) {
-                pack_dos_time(dot[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word,
-                              &e.date_word);
+                pack_dos_time(dot[1] ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
             }
             listing->entries.push_back(e);
         }
