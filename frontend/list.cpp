@@ -10,6 +10,7 @@
 
 #include "dirtree/dirtree.h"
 #include "frontend/frontend.h"
+#include "platform/common/device_errors.h"
 #include "platform/dos.h"
 #include "platform/hosted.h"
 #include "reminder/drivecheck.h"
@@ -21,25 +22,6 @@ namespace {
 
 bool nul_ended;    // -0: each path ends in a NUL, not a line feed
 bool to_terminal;  // lines for a person: names quoted as ls quotes them
-
-// What a device-error code says.
-const char* device_error_words(int16_t code)
-{
-    switch (code) {
-    case 2:
-        return "not ready";
-    case 7:
-        return "unknown medium";
-    case 8:
-        return "sector not found";
-    case 11:
-        return "read fault";
-    case 12:
-        return "general failure";
-    default:
-        return "device error";
-    }
-}
 
 // The walk callback: the lister's test, then the host's name of the file.
 // A file that cannot be named any more (removed since the search found
@@ -88,7 +70,7 @@ void list(int argc, char* argv[])
     error_num = -1;
     if (dos::chdir("\\") != 0 || error_num >= 0) {
         fprintf(stderr, "%s: --list: drive %c cannot be read: %s (device error %d)\n", kProgram,
-                letter, device_error_words(error_num), error_num);
+                letter, dos::device_error_words(error_num), error_num);
         dos::exit(kDeviceErrorStatus);
     }
     // The hook notes every device error in error_num and fails the call
@@ -97,7 +79,7 @@ void list(int argc, char* argv[])
     finish_output();
     if (error_num >= 0) {
         fprintf(stderr, "%s: --list: drive %c: %s (device error %d); some files may be missing\n",
-                kProgram, letter, device_error_words(error_num), error_num);
+                kProgram, letter, dos::device_error_words(error_num), error_num);
         dos::exit(kDeviceErrorStatus);
     }
     dos::exit(hosted::tell_unsearched() ? kUnsearchedStatus : 0);

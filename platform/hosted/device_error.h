@@ -80,6 +80,9 @@ HardErrorHandler& device_error_hook();
 [[noreturn]] void abort_run();
 // writes "PROGRAM: message" and a line end on standard error,
 void report_error(const char* message);
+// learns that a call on `drive` failed on device error `code` (the hook did
+// not have it retried),
+void device_error_given_up(int16_t drive, int16_t code);
 // and gives today's date in local time.
 void local_date(date* today);
 

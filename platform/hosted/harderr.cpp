@@ -47,7 +47,13 @@ bool retry_after_device_error(int16_t drive, const DeviceError& error, int attem
 {
     int flags = kAllowFail | kAllowRetry | kAllowIgnore | (error.area & 3) << 1;
     auto ax = static_cast<int16_t>(flags << 8 | (drive & 0xFF));
-    return raise_device_error(error.code, ax) == HARDERR_RETRY && attempt < kMaxRetries;
+    // Fail, ignore (nothing was read, so it fails too), a hardretn and no
+    // hook at all: the call fails.
+    if (raise_device_error(error.code, ax) == HARDERR_RETRY && attempt < kMaxRetries) {
+        return true;
+    }
+    device_error_given_up(drive, error.code);
+    return false;
 }
 
 }  // namespace dos::hosted

@@ -23,6 +23,14 @@ void report_error(const char* message)
               nullptr);
 }
 
+// The Windows services mark none of their calls as the walk's: a device
+// error that the hook gave up is the failure of its call alone.
+void device_error_given_up(int16_t drive, int16_t code)
+{
+    (void)drive;
+    (void)code;
+}
+
 void abort_run()
 {
     console::win32::shutdown();

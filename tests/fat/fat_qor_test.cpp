@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -149,12 +150,13 @@ TEST(FatQorRun, FullCheckTakesTheCatalogDateFromTheImage)
 
 // No image is a drive without its medium: the catalog search meets "not
 // ready", the no-catalog outcome follows, and its follow-up, which clears
-// the recorded error, takes the drive and finds nothing on it.
+// the recorded error, takes the drive and finds nothing on it: its walk
+// meets "not ready" again, which ends the run with status 3.
 TEST(FatQorRun, MissingImageIsADriveWithoutMedium)
 {
     TempDir tmp;
     QorRun r = run_qor(tmp, tmp.file("missing.img"), "'D:\\CAT.LOG' Friday 7 D");
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 3) << r.out;
     EXPECT_NE(r.out.find("No Current Back-Up Catalog Exists"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("The following files have changed since the last backup"),
               std::string::npos)
@@ -381,5 +383,168 @@ TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
 
 INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A floppy whose directory BIG spans several clusters (60 empty files
+// beside TOP.TXT in the root), cut after BIG's first cluster.
+std::string image_cut_inside_a_directory(const TempDir& tmp)
+{
+    std::string img = tmp.file("cut.img");
+    std::string files = tmp.file("files");
+    EXPECT_EQ(run("mkfs.fat -C " + sh_quote(img) + " 1440 && mkdir " + sh_quote(files) + " && cd " +
+                  sh_quote(files) + " && for i in $(seq 10 69); do : >F$i.TXT; done" +
+                  " && mmd -i " + sh_quote(img) + " ::/BIG && mcopy -i " + sh_quote(img) +
+                  " F* ::/BIG/ && mcopy -i " + sh_quote(img) + " F10.TXT ::/TOP.TXT"),
+              0);
+    // The data area follows the reserved sectors, the FATs and the root.
+    std::vector<uint8_t> b = read_bytes(img, 11, 14);
+    uint32_t sector = b[0] | b[1] << 8;
+    uint32_t data =
+        (b[3] | b[4] << 8) + b[5] * (b[11] | b[12] << 8) + (b[6] | b[7] << 8) * 32 / sector;
+    uint32_t big = entry_cluster(img, "BIG        ");
+    EXPECT_EQ(run("truncate -s " + std::to_string((data + big - 1) * sector) + " " + sh_quote(img)),
+              0);
+    return img;
+}
+
+// A device error in the middle of the walk: the screens list what could
+// be read, as DOS's walk does, and after the last one the directory is
+// named on standard error and the run ends with status 3; --list says the
+// same. The drive check's device errors end 0 (FatQorUnreadable).
+TEST(FatQorRun, DeviceErrorInTheWalkIsNamedAfterTheScreens)
+{
+    TempDir tmp;
+    std::string img = image_cut_inside_a_directory(tmp);
+    const std::string why = "cut.img:\\BIG': cannot be read: sector not found (device error 8)";
+
+    QorRun r = run_walk(tmp, img);
+    EXPECT_EQ(r.status, 3) << r.err;
+    std::vector<std::string> lines = listed(r.out, 'A');
+    ASSERT_GT(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines.front(), "A:\\BIG\\F10.TXT");
+    EXPECT_LT(lines.size(), 61u) << "BIG is cut";
+    EXPECT_EQ(lines.back(), "A:\\\\TOP.TXT");
+    EXPECT_EQ(reasons(r.err, why).size(), 1u) << r.err;
+
+    std::string err;
+    int status =
+        run("cd " + sh_quote(tmp.file("c")) + " && ASAN_OPTIONS=detect_leaks=0 QOR_DRIVES=" +
+                sh_quote("C=" + tmp.file("c") + ";A=" + img) + " timeout 60 " +
+                sh_quote(QOR_BINARY) + " --list A 2>&1 >/dev/null",
+            &err);
+    EXPECT_EQ(status, 3) << err;
+    EXPECT_NE(err.find("qor: --list: drive A: sector not found (device error 8); some files may be "
+                       "missing\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(reasons(err, why).size(), 1u) << err;
+}
+
+std::string two_digits(size_t i)
+{
+    return std::string(1, static_cast<char>('0' + i / 10)) + static_cast<char>('0' + i % 10);
+}
+
+// A long name as its slots may hold it: up to 26 UTF-16 units, the rest
+// of the two slots left as the row says.
+struct LongNameRow {
+    const char* name;
+    std::u16string units;  // the first 26 units of the name's two slots
+    bool shown_long;       // else the entry is listed by its short name
+    const char* long_text = "";
+};
+
+// The units of `text`, then `fill` up to 26.
+std::u16string slots_of(std::u16string text, char16_t fill)
+{
+    text.resize(26, fill);
+    return text;
+}
+
+std::vector<LongNameRow> long_name_rows()
+{
+    std::vector<LongNameRow> rows = {
+        {"FullSlots", u"Both slots filled, no NUL!", true, "Both slots filled, no NUL!"},
+        {"Padded", slots_of(std::u16string(u"ab.txt") + u'\0', 0xFFFF), true, "ab.txt"},
+        {"NulPadded", slots_of(u"ab.txt", 0), true, "ab.txt"},
+        {"Unicode", slots_of(std::u16string(u"\u00dcbersicht \u263a.txt") + u'\0', 0xFFFF), true,
+         "\u00dcbersicht \u263a.txt"},
+        {"ClimbsOut", slots_of(std::u16string(u"..\\..\\x.txt") + u'\0', 0xFFFF), false},
+        {"Dot", slots_of(std::u16string(u".") + u'\0', 0xFFFF), false},
+        {"DotDot", slots_of(std::u16string(u"..") + u'\0', 0xFFFF), false},
+        {"NulBeforeTheEnd", slots_of(std::u16string(u"ab") + u'\0' + u"cd.txt", 0xFFFF), false},
+        {"PaddingWithoutNul", slots_of(u"ab", 0xFFFF), false},
+        {"Escape", slots_of(std::u16string(u"a\x1b[2Jb.txt") + u'\0', 0xFFFF), false},
+        {"NewLine", slots_of(std::u16string(u"a\nb.txt") + u'\0', 0xFFFF), false},
+        {"Delete",
+         slots_of(std::u16string(u"a\x7f"
+                                 u"b.txt") +
+                      u'\0',
+                  0xFFFF),
+         false},
+        {"C1Control",
+         slots_of(std::u16string(u"a\u009b"
+                                 u"2Jb.txt") +
+                      u'\0',
+                  0xFFFF),
+         false},
+    };
+    for (char16_t c : std::u16string(u"/\\:*?\"<>|")) {
+        std::u16string name = std::u16string(u"a") + c + u"b.txt" + u'\0';
+        rows.push_back({"Forbidden", slots_of(name, 0xFFFF), false});
+    }
+    return rows;
+}
+
+// Long names written into the slots of an image's entries, raw: a name
+// that a long name cannot be (a path, ".", "..", a control character, a
+// NUL before its end, padding without a NUL) leaves the entry with its
+// short name in --list, as the Linux vfat driver refuses such names; the
+// others are shown as stored.
+TEST(FatQorRun, ListShowsOnlyNamesThatALongNameMayBe)
+{
+    TempDir tmp;
+    std::string img = tmp.file("d.img");
+    ASSERT_EQ(run("mkfs.fat -C " + sh_quote(img) + " 1440"), 0);
+    // One file a row, each with a long name of 26 characters (two slots,
+    // no NUL), whose slots are then written over.
+    std::vector<LongNameRow> rows = long_name_rows();
+    ASSERT_EQ(run("mkdir " + sh_quote(tmp.file("files"))), 0);
+    for (size_t i = 0; i < rows.size(); i++) {
+        qortest::write_file(tmp.file("files/row" + two_digits(i) + " placeholder name.txt"),
+                            "changed\n");
+    }
+    ASSERT_EQ(run("mcopy -i " + sh_quote(img) + " " + sh_quote(tmp.file("files")) + "/* ::/"), 0);
+
+    constexpr int kCharOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+    std::vector<std::string> want;
+    for (size_t i = 0; i < rows.size(); i++) {
+        std::string base = "ROW" + two_digits(i) + "P~1";
+        int64_t at = find_bytes(img, base + "TXT");
+        ASSERT_GT(at, 64) << base;
+        // The slot before the short entry holds units 0 to 12, the one
+        // before that (the last part) units 13 to 25.
+        for (int u = 0; u < 26; u++) {
+            uint64_t slot = static_cast<uint64_t>(at) - 32 * (1 + u / 13);
+            char16_t unit = rows[i].units[u];
+            patch(img, slot + kCharOffsets[u % 13],
+                  {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)});
+        }
+        want.push_back("D:\\" + (rows[i].shown_long ? rows[i].long_text : base + ".TXT"));
+    }
+
+    QorRun r = run_qor(tmp, img, "--list -0 D");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> got;
+    for (size_t start = 0, end; (end = r.out.find('\0', start)) != std::string::npos;
+         start = end + 1)
+        got.push_back(r.out.substr(start, end - start));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+}
 
 }  // namespace

@@ -177,6 +177,21 @@ TEST_F(QorExe, OverdueAndItsList)
     EXPECT_EQ(compare_screen(pages[1], "overdue-list.txt"), "");
 }
 
+// A catalog typed by its long names, as every Windows program finds it:
+// the full check finds it and shows the same screens.
+TEST_F(QorExe, CatalogByItsLongName)
+{
+    tree.file("e/My Backups/catalog of files.log");
+    tree.date("e/My Backups/catalog of files.log", 1993, 8, 15);
+    wine::map_drive('E', tree.path("e"));
+    files("", "R", 2);
+    wine::Result r = qor({"E:\\My Backups\\catalog of files.log", "Saturday", "7", "D"}, "xy");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), 2u) << r.out;
+    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
+}
+
 // A catalog path relative to where the run starts, in a directory with a
 // long name: the starting directory is the system's, taken in its short
 // form, and the catalog is found below it.
@@ -415,6 +430,8 @@ TEST_F(QorExe, CheckOutcomes)
     tree.date("e/CAT/OLD.LOG", 1993, 8, 15);
     tree.file("e/CAT/NEW.LOG");
     tree.date("e/CAT/NEW.LOG", 1993, 8, 20);
+    tree.file("e/My Backups/catalog of files.log");
+    tree.date("e/My Backups/catalog of files.log", 1993, 8, 15);
     wine::map_drive('E', tree.path("e"));
     struct Case {
         std::vector<std::string> args;
@@ -431,6 +448,16 @@ TEST_F(QorExe, CheckOutcomes)
         {{"e:\\cat\\new.log", "Friday", "30"},
          0,
          "backup up to date: last backup 1993-08-20, today 1993-08-24 (4 days, 30 permitted)\n"},
+        {{"e:\\My Backups\\catalog of files.log", "Saturday", "7"},
+         10,
+         "backup overdue: last backup 1993-08-15, today 1993-08-24 (9 days, 7 permitted)\n"},
+        {{"E:\\MY BACKUPS\\Catalog Of Files.LOG", "Saturday", "7"},
+         10,
+         "backup overdue: last backup 1993-08-15, today 1993-08-24 (9 days, 7 permitted)\n"},
+        {{"e:\\My Backups\\catalog of files.log.", "Saturday", "7"},
+         12,
+         "no backup catalog: nothing readable matches \"e:\\My Backups\\catalog of files.log.\"; "
+         "today 1993-08-24\n"},
         {{"e:\\none\\*.log", "Friday", "7"},
          12,
          "no backup catalog: nothing readable matches e:\\none\\*.log; today 1993-08-24\n"},

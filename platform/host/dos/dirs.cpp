@@ -9,6 +9,7 @@
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/dos/walk_errors.h"
 #include "platform/host/drive/reasons.h"
 
 namespace dos {
@@ -112,6 +113,7 @@ int16_t chdir(const char* path)
         return -1;
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
+    host::WalkRead walk_read(!p.absolute && p.parts.size() == 1);  // a walk's step
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
         if (p.absolute) {
             slot->drive->check_medium();

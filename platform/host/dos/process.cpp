@@ -13,6 +13,7 @@
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/quote.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/dos/walk_errors.h"
 #include "platform/host/drive/reasons.h"
 
 namespace dos::host {
@@ -113,7 +114,7 @@ void exit(int16_t status)
     host::run();
     host::close_all_files();
     host::shut_down_console();
-    host::end_process(host::RunEnd::kExit, status);
+    host::end_process(host::RunEnd::kExit, host::status_at_exit(status));
 }
 
 }  // namespace dos

@@ -15,6 +15,7 @@
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/process.h"
 #include "platform/host/dos/since.h"
+#include "platform/host/dos/walk_errors.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
@@ -149,6 +150,7 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
     r.host_names = false;
     r.entered_unsearched = -1;
     clear_reasons();
+    clear_walk_errors();
 
     std::vector<MapEntry> entries;
     std::string error;

@@ -9,6 +9,7 @@
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"
+#include "platform/host/dos/walk_errors.h"
 
 namespace dos {
 
@@ -31,11 +32,12 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
         return -1;
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
+    // The walk's searches ("*.*" in the current directory) touch the drive
+    // first in the search itself, which checks the medium there.
+    bool in_cwd =
+        !p.absolute && p.parts.size() == 1 && p.parts[0].find_first_of("*?") != std::string::npos;
+    host::WalkRead walk_read(in_cwd);
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
-        // The walk's searches ("*.*" in the current directory) touch the
-        // drive first in the search itself, which checks the medium there.
-        bool in_cwd = !p.absolute && p.parts.size() == 1 &&
-                      p.parts[0].find_first_of("*?") != std::string::npos;
         if (in_cwd) {
             slot->drive->check_medium_by_search();
         } else {
@@ -70,6 +72,7 @@ int16_t findnext(ffblk* rec)
     if (!slot) {
         return -1;
     }
+    host::WalkRead walk_read(true);  // only a walk goes on with a search
     return host::with_device_errors<int16_t>(
         drive, -1, [&]() -> int16_t { return slot->drive->find_next(rec) ? 0 : -1; });
 }

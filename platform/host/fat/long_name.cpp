@@ -6,6 +6,7 @@
 // DOS program that renamed or replaced the short entry is not taken for
 // the new entry's.
 #include <string>
+#include <string_view>
 
 #include "platform/host/fat/dirent.h"
 #include "platform/host/fat/volume.h"
@@ -67,6 +68,42 @@ std::string utf8_of(const std::u16string& units)
     return out;
 }
 
+// Whether a long name's characters (up to its NUL) may stand in a long
+// name: none that the Linux vfat driver refuses in one (C0 controls and
+// / \ : * ? " < > |), no DEL or C1 control either (a terminal may act on
+// them), no FFFFh (the padding, which stands only after the NUL), and not
+// "." or "..". A name that breaks this is no long name: a path built from
+// it would climb out of its directory, split in two or carry bytes that
+// a terminal or a pipe's reader would act on.
+bool may_be_long_name(const std::u16string& name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (char16_t u : name) {
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xFFFF)
+            return false;
+        if (std::u16string_view(u"/\\:*?\"<>|").find(u) != std::u16string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// Cuts the characters of a long name's parts at the name's end: its NUL,
+// if the name does not fill its last part. What follows the NUL is
+// padding, FFFFh (some writers pad with NULs); anything else after a NUL
+// means the name has a NUL before its end, and the result is false.
+bool cut_at_end(std::u16string* units)
+{
+    size_t end = units->find(u'\0');
+    if (end == std::u16string::npos)
+        return true;
+    for (size_t i = end + 1; i < units->size(); i++)
+        if ((*units)[i] != 0xFFFF && (*units)[i] != 0)
+            return false;
+    units->resize(end);
+    return true;
+}
+
 }  // namespace
 
 Status Volume::long_name(uint32_t dir, uint32_t index, std::string* out)
@@ -91,11 +128,9 @@ Status Volume::long_name(uint32_t dir, uint32_t index, std::string* out)
         for (int offset : kLongCharOffsets)
             units += static_cast<char16_t>(raw[offset] | raw[offset + 1] << 8);
         if (raw[kLongOrder] & kLongLastPart) {
-            // The name ends at a NUL; the rest of its last part is FFFFh.
-            size_t end = units.find(u'\0');
-            if (end != std::u16string::npos)
-                units.resize(end);
-            if (!units.empty())
+            // A name that no long name may be leaves the entry with its
+            // short name only.
+            if (cut_at_end(&units) && may_be_long_name(units))
                 *out = utf8_of(units);
             return Status::ok();
         }

@@ -7,17 +7,19 @@
 // name parser, each subdirectory entered by that name, each file opened
 // by it for its date, and each named with its long name as the host's
 // list names it. Besides the sanitizers' checks, the walk checks what
-// the drive promises of damaged images: no name it shows reads as a path,
-// and no directory is entered twice in a walk (so no cycle and no
-// directory reached by two paths). Built and run by scripts/fuzz-fat.
+// the drive promises of damaged images: no name it shows, short or long,
+// reads as a path or holds a control character, and no directory is entered twice in a walk (so no
+// cycle and no directory reached by two paths). Built and run by scripts/fuzz-fat.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "compact_image.h"
 #include "platform/common/dos_names.h"
@@ -66,6 +68,48 @@ void check_name(const char* name)
     }
 }
 
+// A long name that the drive shows in a path: one name, neither "." nor
+// "..", with none of the characters that a long name cannot hold (a
+// separator, a wildcard, a control character of C0, DEL or C1) and no
+// U+FFFF.
+void check_long_name(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        abort();
+    for (size_t i = 0; i < name.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        unsigned char third = i + 2 < name.size() ? static_cast<unsigned char>(name[i + 2]) : 0;
+        if (c < 0x20 || c == 0x7F || strchr("/\\:*?\"<>|", c))
+            abort();
+        if (c == 0xC2 && next >= 0x80 && next < 0xA0)
+            abort();  // U+0080 to U+009F
+        if (c == 0xEF && next == 0xBF && third == 0xBF)
+            abort();  // U+FFFF
+    }
+}
+
+// The path that the host's list gives for an entry found in `path`: one
+// name for each level and one for the entry, each its short name or a
+// name that a long name may be.
+void check_outside_path(const std::string& outside, const DirPath& path, const char* found)
+{
+    std::vector<std::string> parts(1);
+    for (char c : outside) {
+        if (c == '\\')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    if (parts.size() != path.size() + 1)
+        abort();
+    for (size_t i = 0; i < parts.size(); i++) {
+        const std::string& short_name = i < path.size() ? path[i].name : std::string(found);
+        if (parts[i] != short_name)
+            check_long_name(parts[i]);
+    }
+}
+
 void walk(Walk* w, DirPath* path, int depth)
 {
     if (depth >= kMaxDepth)
@@ -80,7 +124,12 @@ void walk(Walk* w, DirPath* path, int depth)
          found = attempt([&] { return w->drive->find_next(&rec); })) {
         w->entries++;
         check_name(rec.ff_name);
-        attempt([&] { return !w->drive->outside_path(*path, &rec).empty(); });
+        attempt([&] {
+            std::string outside = w->drive->outside_path(*path, &rec);
+            if (!outside.empty())
+                check_outside_path(outside, *path, rec.ff_name);
+            return true;
+        });
         std::string shown = rec.ff_name;
         char name[11];
         if (shown == "." || shown == ".." || !dos::parse_name11(shown, false, name))

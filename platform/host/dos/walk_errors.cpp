@@ -1,0 +1,53 @@
+#include "platform/host/dos/walk_errors.h"
+
+#include <string>
+
+#include "platform/common/device_errors.h"
+#include "platform/host/dos/run.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/hosted/device_error.h"
+
+namespace dos::host {
+namespace {
+
+bool in_walk_read = false;  // a call of the walk is running
+bool walk_met_error = false;
+
+}  // namespace
+
+WalkRead::WalkRead(bool is_walk) : outer_(in_walk_read)
+{
+    in_walk_read = in_walk_read || is_walk;
+}
+
+WalkRead::~WalkRead()
+{
+    in_walk_read = outer_;
+}
+
+int status_at_exit(int status)
+{
+    return status == 0 && walk_met_error ? kWalkDeviceErrorStatus : status;
+}
+
+void clear_walk_errors()
+{
+    walk_met_error = false;
+}
+
+}  // namespace dos::host
+
+namespace dos::hosted {
+
+void device_error_given_up(int16_t drive, int16_t code)
+{
+    host::DriveSlot* slot = host::drive_slot(drive);
+    if (!host::in_walk_read || !slot)
+        return;
+    host::walk_met_error = true;
+    host::note_unsearched(host::describe_dir(drive, slot->cwd),
+                          std::string("cannot be read: ") + device_error_words(code) +
+                              " (device error " + std::to_string(code) + ")");
+}
+
+}  // namespace dos::hosted
