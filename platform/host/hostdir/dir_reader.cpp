@@ -41,14 +41,8 @@ struct Raw {
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
   public:
-    StatEntries(int fd, const std::string& path, const ReadHow& how, const char* names, Raw* raws,
-                size_t count)
-        : SharedWork(count, kChunkEntries),
-          fd_(fd),
-          path_(path),
-          how_(how),
-          names_(names),
-          raws_(raws)
+    StatEntries(int fd, const ReadHow& how, const char* names, Raw* raws, size_t count)
+        : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
     {
     }
 
@@ -128,15 +122,14 @@ class StatEntries : public SharedWork {
             return;
         }
         int unread;
-        raw->attrib = host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source,
-                                      how_.rule, &unread);
+        raw->attrib =
+            host_attributes(EntryAt{fd_, name, raw->is_link}, st, how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
 
     int fd_;
-    const std::string& path_;
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
@@ -187,7 +180,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
 
     // The status and attribute of every entry, shared out when there are many.
-    StatEntries stats(fd, path, how, names.data(), raws.data(), raws.size());
+    StatEntries stats(fd, how, names.data(), raws.data(), raws.size());
     if (sharing && raws.size() > kShareAbove) {
         sharing->share(stats);
     } else {
@@ -219,17 +212,18 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     listing->entries.reserve(order.size() + dots);
     if (how.subdirectory) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
+        time_t parent_mtime = how.parent_mtime;
         struct stat parent_st;
-        if (fstatat(fd, "..", &parent_st, 0) != 0) {
-            parent_st = dir_st;
+        if (!how.parent_known) {
+            parent_mtime =
+                fstatat(fd, "..", &parent_st, 0) == 0 ? parent_st.st_mtime : dir_st.st_mtime;
         }
         for (const char* dot : {".", ".."}) {
             HostEntry e{};
             name11_from_short(dot, e.name11);
             e.attrib = FA_DIREC;
             if (how.detailed) {
-                pack_dos_time(dot[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word,
-                              &e.date_word);
+                pack_dos_time(dot[1] ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
             }
             listing->entries.push_back(e);
         }
