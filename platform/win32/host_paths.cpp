@@ -112,6 +112,14 @@ bool terminal_unfit(std::string*)
     return false;
 }
 
+// Windows lists the drive in its DOS view (its long names are the
+// paths), so --list walks it by DirTree.
+bool walk_outside(int16_t, bool (*)(const dos::ffblk*), bool (*)(const dos::ffblk*),
+                  void (*)(const std::string&))
+{
+    return false;
+}
+
 std::string why_no_drive(char letter)
 {
     return std::string("the system has no drive ") + letter;
