@@ -71,6 +71,14 @@ TEST(Package, InstallsEverythingAndRemovesCleanly)
                   .find("ExecStart=/usr/libexec/qor/qor-check-notify\n"),
               std::string::npos);
 
+    // bash-completion finds the completion where the package put it.
+    auto loaded = qortest::run_process(
+        {"bash", "--norc", "-c",
+         "source /usr/share/bash-completion/bash_completion && __load_completion qor && "
+         "complete -p qor"},
+        "/", {{"XDG_DATA_DIRS", root.path() + "/usr/share"}}, "");
+    EXPECT_EQ(loaded.out, "complete -F _qor qor\n") << loaded.err;
+
     auto removed = dpkg(root.path(), {"--purge", "qor"});
     ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
     std::string left;

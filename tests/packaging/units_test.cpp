@@ -20,8 +20,11 @@ class Units : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        auto r = qortest::run_process(
-            {"cmake", "--install", QOR_BUILD_DIR, "--prefix", prefix.path()}, "/", {}, "");
+        // As a component, so that the install's list of files is one of its
+        // own and the README's uninstall test beside this one keeps its list.
+        auto r = qortest::run_process({"cmake", "--install", QOR_BUILD_DIR, "--component",
+                                       "Unspecified", "--prefix", prefix.path()},
+                                      "/", {}, "");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         // notify-send that writes down what it was asked to show.
         qortest::write_file(bin.file("notify-send"),
