@@ -158,39 +158,70 @@ TEST_F(QorExe, QuickCheckWithAPageBreak)
     EXPECT_EQ(compare_screen(pages[1], "quick-page2.txt"), "");
 }
 
-// The catalog is on drive E: Wine gives every file the archive bit, and a
-// catalog on the listed drive would show in the list.
-TEST_F(QorExe, OverdueAndItsList)
+// The overdue outcome for a catalog written on 15 August 1993, and what
+// follows it.
+struct OverdueRow {
+    const char* name;
+    const char* catalog;               // its host path in the tree
+    bool catalog_drive_e;              // E maps the tree's e
+    const char* start;                 // where the run starts, in the tree
+    std::vector<std::string> args;     // the catalog as the command line names it, ...
+    std::vector<std::string> screens;  // the first pages, as expected
+    bool all_pages;                    // the screens are every page of the run
+};
+
+void PrintTo(const OverdueRow& row, std::ostream* os)
 {
-    tree.file("e/PCBACKUP/PCBACKUP.LOG");
-    tree.date("e/PCBACKUP/PCBACKUP.LOG", 1993, 8, 15);
-    wine::map_drive('E', tree.path("e"));
+    *os << row.name;
+}
+
+class QorExeOverdue : public QorExe, public ::testing::WithParamInterface<OverdueRow> {};
+
+TEST_P(QorExeOverdue, OverdueScreens)
+{
+    const OverdueRow& row = GetParam();
+    tree.file(row.catalog);
+    tree.date(row.catalog, 1993, 8, 15);
+    if (row.catalog_drive_e)
+        wine::map_drive('E', tree.path("e"));
     files("DOCS/", "F", 3);
     files("", "R", 2);
     std::string before = snapshot(tree.path());
-    wine::Result r = qor({"e:\\pcbackup\\pcbackup.log", "Saturday", "7", "D"}, "xy");
+    wine::Result r = wine::run(wine::qor_command(row.args), tree.path(row.start), "xy");
     EXPECT_EQ(snapshot(tree.path()), before) << "the run changed a file or an attribute";
     EXPECT_EQ(r.status, 0) << r.err;
     auto pages = pages_of(r.out);
-    ASSERT_EQ(pages.size(), 2u) << r.out;
-    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
-    EXPECT_EQ(compare_screen(pages[1], "overdue-list.txt"), "");
+    if (row.all_pages)
+        ASSERT_EQ(pages.size(), row.screens.size()) << r.out;
+    else
+        ASSERT_GE(pages.size(), row.screens.size()) << r.out;
+    for (size_t i = 0; i < row.screens.size(); i++)
+        EXPECT_EQ(compare_screen(pages[i], row.screens[i]), "");
 }
 
-// A catalog path relative to where the run starts, in a directory with a
-// long name: the starting directory is the system's, taken in its short
-// form, and the catalog is found below it.
-TEST_F(QorExe, CatalogBelowTheStartingDirectory)
-{
-    tree.file("d/MY WORK/CAT/CATALOG.LOG");
-    tree.date("d/MY WORK/CAT/CATALOG.LOG", 1993, 8, 15);
-    wine::Result r = wine::run(wine::qor_command({"cat\\catalog.log", "Saturday", "7", "D"}),
-                               tree.path("d/MY WORK"), "xy");
-    EXPECT_EQ(r.status, 0) << r.err;
-    auto pages = pages_of(r.out);
-    ASSERT_GE(pages.size(), 1u) << r.out;
-    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
-}
+INSTANTIATE_TEST_SUITE_P(Rows, QorExeOverdue,
+                         ::testing::ValuesIn(std::vector<OverdueRow>{
+                             // The catalog is on drive E: Wine gives every file the archive
+                             // bit, and a catalog on the listed drive would show in the list.
+                             {"CatalogOnAnotherDrive",
+                              "e/PCBACKUP/PCBACKUP.LOG",
+                              true,
+                              "d",
+                              {"e:\\pcbackup\\pcbackup.log", "Saturday", "7", "D"},
+                              {"overdue.txt", "overdue-list.txt"},
+                              true},
+                             // A catalog path relative to where the run starts, in a directory
+                             // with a long name: the starting directory is the system's, taken
+                             // in its short form, and the catalog is found below it.
+                             {"CatalogBelowTheStartingDirectory",
+                              "d/MY WORK/CAT/CATALOG.LOG",
+                              false,
+                              "d/MY WORK",
+                              {"cat\\catalog.log", "Saturday", "7", "D"},
+                              {"overdue.txt"},
+                              false},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The transcript shows the prompt's page when the next clear ends it, so
 // with the typed letter echoed after the prompt.
