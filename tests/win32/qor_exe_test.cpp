@@ -129,7 +129,7 @@ class QorExe : public ::testing::Test {
         for (int i = 1; i <= n; i++) {
             char name[32];
             snprintf(name, sizeof name, "%s%02d.TXT", prefix.c_str(), i);
-            tree.file("d/" + dir + name);
+            tree.file("d/" + dir + name, 0x20);
         }
     }
 
@@ -180,7 +180,7 @@ class QorExeOverdue : public QorExe, public ::testing::WithParamInterface<Overdu
 TEST_P(QorExeOverdue, OverdueScreens)
 {
     const OverdueRow& row = GetParam();
-    tree.file(row.catalog);
+    tree.file(row.catalog, 0x20);
     tree.date(row.catalog, 1993, 8, 15);
     if (row.catalog_drive_e)
         wine::map_drive('E', tree.path("e"));
@@ -354,30 +354,30 @@ bool same_entry(const std::string& a, const std::string& b)
 // archive bit: those decisions are the core's, tested with the host build.
 TEST_F(QorExe, WalkAsTheHostBuildWalks)
 {
-    tree.file("d/DOCS/LETTER.TXT");
-    tree.file("d/DOCS/DEEP/ER/NOTE.TXT");
-    tree.file("d/DOCS/DEEP/PLAN.TXT");
-    tree.file("d/ROOTA.TXT");
+    tree.file("d/DOCS/LETTER.TXT", 0x20);
+    tree.file("d/DOCS/DEEP/ER/NOTE.TXT", 0x20);
+    tree.file("d/DOCS/DEEP/PLAN.TXT", 0x20);
+    tree.file("d/ROOTA.TXT", 0x20);
     tree.file("d/HIDDEN.TXT", 0x22);
     tree.file("d/SYSTEM.TXT", 0x24);
     tree.file("d/READONLY.TXT", 0x21);
     chmod(tree.path("d/READONLY.TXT").c_str(), 0444);
-    tree.file("d/HIDEDIR/SECRET.TXT");
+    tree.file("d/HIDEDIR/SECRET.TXT", 0x20);
     tree.attrib("d/HIDEDIR", 0x12);
-    tree.file("d/SYSDIR/X.TXT");
+    tree.file("d/SYSDIR/X.TXT", 0x20);
     tree.attrib("d/SYSDIR", 0x14);
-    tree.file("d/NOEXT");
-    tree.file("d/A LONG FILE NAME.TEXT");
-    tree.file("d/LONG DIRECTORY NAME/INNER.TXT");
+    tree.file("d/NOEXT", 0x20);
+    tree.file("d/A LONG FILE NAME.TEXT", 0x20);
+    tree.file("d/LONG DIRECTORY NAME/INNER.TXT", 0x20);
     std::string chain = "d";
     for (char c = 'A'; c <= 'P'; c++) {
         chain += std::string("/") + c;
-        tree.file(chain + "/F.TXT");
+        tree.file(chain + "/F.TXT", 0x20);
     }
     std::string longs = "d/PATHLIMI";
     for (int i = 1; i <= 8; i++) {
         longs += "/LEVEL00" + std::to_string(i);
-        tree.file(longs + "/F.TXT");
+        tree.file(longs + "/F.TXT", 0x20);
     }
     tree.dir("c");
 
@@ -442,9 +442,9 @@ TEST_F(QorExe, HelpAndVersion)
 // line and its exit status; the catalog is on drive E.
 TEST_F(QorExe, CheckOutcomes)
 {
-    tree.file("e/CAT/OLD.LOG");
+    tree.file("e/CAT/OLD.LOG", 0x20);
     tree.date("e/CAT/OLD.LOG", 1993, 8, 15);
-    tree.file("e/CAT/NEW.LOG");
+    tree.file("e/CAT/NEW.LOG", 0x20);
     tree.date("e/CAT/NEW.LOG", 1993, 8, 20);
     wine::map_drive('E', tree.path("e"));
     struct Case {
@@ -482,17 +482,17 @@ TEST_F(QorExe, CheckOutcomes)
 // walked by neither, and --list says so (exit status 1).
 TEST_F(QorExe, ListByLongPaths)
 {
-    tree.file("d/My Documents/Letter to Anna.txt");
-    tree.file("d/My Documents/NOTES.TXT");
-    tree.file("d/My Documents/Old Letters/From Anna, 1992.txt");
-    tree.file("d/ROOTA.TXT");
+    tree.file("d/My Documents/Letter to Anna.txt", 0x20);
+    tree.file("d/My Documents/NOTES.TXT", 0x20);
+    tree.file("d/My Documents/Old Letters/From Anna, 1992.txt", 0x20);
+    tree.file("d/ROOTA.TXT", 0x20);
     tree.file("d/HIDDEN.TXT", 0x22);
-    tree.file("d/A Long File Name.text");
+    tree.file("d/A Long File Name.text", 0x20);
     std::string longs = "d/PATHLIMI";
     for (int i = 1; i <= 8; i++) {
         longs += "/LEVEL00" + std::to_string(i);
         if (i == 6 || i == 8)
-            tree.file(longs + "/F.TXT");  // the one at 8 is past the limit
+            tree.file(longs + "/F.TXT", 0x20);  // the one at 8 is past the limit
     }
 
     wine::Result r = qor({"--list", "D"});
