@@ -22,8 +22,12 @@
 //              with its NUL), the rest none.
 //   flat       FILES files with long names in ROOT itself, attributes as
 //              in lognormal; DIRS is ignored.
+//   basis      FILES files in ROOT itself whose names all share one basis
+//              name ("a rather long file name number 000001.data", short
+//              names ARATHE~1.DAT and on), attributes as in lognormal;
+//              DIRS is ignored.
 //
-// Usage: make_tree [--shape uniform|lognormal|flat] [--seed N]
+// Usage: make_tree [--shape uniform|lognormal|flat|basis] [--seed N]
 //                  ROOT FILES DIRS [DEPTH]
 #include <errno.h>
 #include <fcntl.h>
@@ -353,11 +357,23 @@ long make_flat(const std::string& root, long files)
     return listed;
 }
 
+// The basis shape: every file in the root, one basis name for all.
+long make_basis(const std::string& root, long files)
+{
+    long listed = 0;
+    for (long n = 1; n <= files; n++) {
+        char name[64];
+        snprintf(name, sizeof name, "a rather long file name number %06ld.data", n);
+        listed += make_mixed_file(root, name);
+    }
+    return listed;
+}
+
 [[noreturn]] void usage()
 {
     fprintf(stderr,
-            "usage: make_tree [--shape uniform|lognormal|flat] [--seed N] ROOT FILES DIRS "
-            "[DEPTH]\n");
+            "usage: make_tree [--shape uniform|lognormal|flat|basis] [--seed N] ROOT FILES "
+            "DIRS [DEPTH]\n");
     exit(2);
 }
 
@@ -397,6 +413,8 @@ int main(int argc, char** argv)
         listed = make_lognormal(root, files, ndirs, max_depth, &made);
     } else if (shape == "flat") {
         listed = make_flat(root, files);
+    } else if (shape == "basis") {
+        listed = make_basis(root, files);
     } else {
         usage();
     }

@@ -3,6 +3,7 @@
 // arguments, the catalog lookup, the day numbers and the decision are the
 // full check's own; only the telling differs. No screen, no key.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -48,6 +49,60 @@ const char* words_of(Outcome outcome)
     return "backup up to date";
 }
 
+// Whether the first `length` letters of a and b are the same, case aside.
+bool same_letters(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; i++)
+        if ((a[i] | 0x20) != (b[i] | 0x20) || !((a[i] | 0x20) >= 'a' && (a[i] | 0x20) <= 'z'))
+            return false;
+    return true;
+}
+
+// Whether `arg` names a weekday: two or more of the first letters of its
+// English name, in any case ("sa", "Sat", "SATURDAY"). The screens' form
+// takes any word by its first two letters; a check that runs unattended
+// takes only what plainly names a day, so a typo is told, not guessed.
+bool names_weekday(const char* arg)
+{
+    size_t length = strlen(arg);
+    if (length < 2)
+        return false;
+    for (int16_t wkday = 0; wkday < 7; wkday++) {
+        char name[10];
+        hextoday(wkday, name);
+        if (length <= strlen(name) && same_letters(arg, name, length))
+            return true;
+    }
+    return false;
+}
+
+// Whether `arg` is a number of days the screens' form reads as it stands:
+// decimal digits only, at most 32767 (DOS's 16 bits).
+bool is_day_count(const char* arg)
+{
+    if (!*arg || strlen(arg) > 5 || strspn(arg, "0123456789") != strlen(arg))
+        return false;
+    return atol(arg) <= 32767;
+}
+
+// The arguments of --check, each checked before the catalog is looked
+// for: a malformed one ends the run with status 2.
+void check_arguments(int argc, char* argv[])
+{
+    if (argc != 5)
+        usage_error("--check takes <catalog name> <day> <#>");
+    if (strlen(argv[2]) > kTextMax || strlen(argv[3]) > kTextMax)
+        usage_error("the catalog path and the weekday name take at most 79 characters each");
+    if (!names_weekday(argv[3]))
+        usage_error(("--check: " + hosted::shown_argument(argv[3]) +
+                     " names no weekday (Sunday to Saturday, two letters or more)")
+                        .c_str());
+    if (!is_day_count(argv[4]))
+        usage_error(("--check: " + hosted::shown_argument(argv[4]) +
+                     " is no number of days from 0 to 32767")
+                        .c_str());
+}
+
 std::string iso_date(unsigned year, unsigned month, unsigned day)
 {
     char buf[32];
@@ -59,10 +114,7 @@ std::string iso_date(unsigned year, unsigned month, unsigned day)
 
 void check(int argc, char* argv[])
 {
-    if (argc != 5)
-        usage_error("--check takes <catalog name> <day> <#>");
-    if (strlen(argv[2]) > kTextMax || strlen(argv[3]) > kTextMax)
-        usage_error("the catalog path and the weekday name take at most 79 characters each");
+    check_arguments(argc, argv);
 
     char fullpath[80];
     char day[80];

@@ -1,10 +1,11 @@
-// --help and --version, and what every option shares: the choice of the
-// option, the usage error and the check that standard output took
-// everything.
+// --help and --version, and what every option shares: the usage error
+// and the check that standard output took everything.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include "frontend/frontend.h"
 #include "reminder/screen.h"
@@ -26,26 +27,10 @@ void finish_output()
     exit(kOutputFailedStatus);
 }
 
-void run_option(int argc, char* argv[])
-{
-    if (argc < 2)
-        return;
-    const char* option = argv[1];
-    if (strcmp(option, "--help") == 0)
-        show_help(argc, argv);
-    if (strcmp(option, "--version") == 0)
-        show_version(argc, argv);
-    if (strcmp(option, "--check") == 0)
-        check(argc, argv);
-    if (strcmp(option, "--list") == 0)
-        list(argc, argv);
-}
-
 void show_help(int argc, char* argv[])
 {
-    (void)argv;
     if (argc != 2)
-        usage_error("--help takes no arguments");
+        usage_error((std::string(argv[1]) + " takes no arguments").c_str());
     fputs(kHelp, stdout);
     finish_output();
     exit(0);

@@ -36,18 +36,14 @@ struct OpenFile {
 OpenFile files[kMaxFiles];
 Stream streams[kMaxFiles];
 
-// Opens a file by its DOS path into a free handle; -1 when the path names
+// Opens a file by its DOS path (long names allowed) into a free handle; -1 when the path names
 // no file (a directory included), or every handle is taken.
 int16_t open_handle(const char* path)
 {
     DosPath p;
-    char name11[11];
     if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
-        p.parts.back() == "." || p.parts.back() == ".." ||
-        !parse_name11(p.parts.back(), false, name11))
+        p.parts.back() == "." || p.parts.back() == "..")
         return -1;
-    char name[13];
-    short_from_name11(name11, name);
     int slot = -1;
     for (int i = 0; i < kMaxFiles && slot < 0; i++)
         slot = files[i].handle == INVALID_HANDLE_VALUE ? i : -1;
@@ -55,8 +51,12 @@ int16_t open_handle(const char* path)
         return -1;
     return with_device_errors<int16_t>(p.drive, kAreaData, -1, [&]() -> int16_t {
         Dir dir;
-        if (!resolve_dir(p, p.parts.size() - 1, &dir))
+        char name11[11];
+        if (!resolve_dir(p, p.parts.size() - 1, &dir) ||
+            !typed_name11(p.drive, dir, p.parts.back(), false, name11))
             return -1;
+        char name[13];
+        short_from_name11(name11, name);
         HANDLE h = CreateFileW(join(dir.win, to_system(name)).c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -129,14 +129,15 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
         return -1;
     rec->ff_reserved[win32::kRecordDrive] = 0;  // no search until one starts
     win32::DosPath p;
-    char pattern[11];
     if (!pathname || !win32::split_dos_path(pathname, &p) || p.parts.empty() ||
-        p.trailing_separator || !parse_name11(p.parts.back(), true, pattern))
+        p.trailing_separator)
         return -1;
     win32::run().entered_unsearched = -1;  // a directory entered is searched (drives.cpp)
     return win32::with_device_errors<int16_t>(p.drive, win32::kAreaDirectory, -1, [&]() -> int16_t {
         win32::Dir dir;
-        if (!win32::resolve_dir(p, p.parts.size() - 1, &dir))
+        char pattern[11];
+        if (!win32::resolve_dir(p, p.parts.size() - 1, &dir) ||
+            !win32::typed_name11(p.drive, dir, p.parts.back(), true, pattern))
             return -1;
         WIN32_FIND_DATAW entry;
         HANDLE h = FindFirstFileW(win32::join(dir.win, L"*").c_str(), &entry);

@@ -34,6 +34,29 @@ bool split_dos_path(const char* path, DosPath* out)
     return hosted::split_dos_path(path, run().current, drive_exists, out);
 }
 
+bool typed_name11(int16_t drive, const Dir& dir, const std::string& part, bool wild, char out[11])
+{
+    if (part == "." || part == ".." || is_short_name(part) ||
+        part.find_first_of("*?") != std::string::npos)
+        return parse_name11(part, wild, out);
+    std::wstring name = to_system(part);
+    WIN32_FIND_DATAW entry;
+    HANDLE h = FindFirstFileW(join(dir.win, name).c_str(), &entry);
+    if (h == INVALID_HANDLE_VALUE) {
+        throw_device_error(GetLastError(), drive);
+        return parse_name11(part, wild, out);
+    }
+    FindClose(h);
+    // The system drops trailing dots and blanks from a name it looks up:
+    // the entry found must bear the name as typed, case aside. Its short
+    // name is then the name DOS knows it by, and the screens show.
+    char shown[13];
+    if (CompareStringOrdinal(entry.cFileName, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL &&
+        dos_name_of_entry(entry, shown))
+        return parse_name11(shown, false, out);
+    return parse_name11(part, wild, out);
+}
+
 bool resolve_dir(const DosPath& path, size_t count, Dir* out)
 {
     Dir dir = path.absolute ? root_of(path.drive) : current_dir(path.drive);
@@ -48,7 +71,7 @@ bool resolve_dir(const DosPath& path, size_t count, Dir* out)
         }
         char name11[11];
         char name[13];
-        if (!parse_name11(part, false, name11))
+        if (!typed_name11(path.drive, dir, part, false, name11))
             return false;
         short_from_name11(name11, name);
         std::wstring candidate = join(dir.win, to_system(name));

@@ -19,8 +19,17 @@ using hosted::DosPath;
 // drive the system has not, an empty name between two separators.
 bool split_dos_path(const char* path, DosPath* out);
 
+// The 11-byte name that the typed name `part` stands for in `dir` on
+// drive: when it is no 8.3 name (nor "." or "..", nor holds a wildcard),
+// the short name of the entry whose long name it is, as every program of
+// the system finds a file by its long name; else its DOS form
+// (parse_name11, `wild` allowing wildcards). False when it has neither.
+// Throws DeviceError.
+bool typed_name11(int16_t drive, const Dir& dir, const std::string& part, bool wild, char out[11]);
+
 // Follows the first count parts from the root or the drive's current
-// directory; every name must be a directory's DOS name. False when one is
+// directory; every name must be a directory's DOS name or long name
+// (typed_name11). False when one is
 // not, or ".." would climb above the root. Throws DeviceError.
 bool resolve_dir(const DosPath& path, size_t count, Dir* out);
 

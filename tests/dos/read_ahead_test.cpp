@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/host/dos/run.h"
 #include "platform/host/hostdir/dir_reader.h"
 #include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/hostdir/name_sort.h"
+#include "platform/host/hostdir/short_name.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree.h"
@@ -137,11 +140,15 @@ TEST(ReadAhead, HelpersReadWhatTheWalkWouldHaveRead)
 
 TEST(ReadAhead, ABigDirectoryReadInSharesKeepsItsOrder)
 {
-    // Many more entries than one share, with names whose short forms
-    // depend on the order: the listing must not depend on who read what.
+    // More entries than any of the reading, the sort and the short names
+    // does on one thread, with names whose short forms depend on the
+    // order: the listing must not depend on who did what.
     TempTree tree;
     tree.dir("BIG");
-    const int kFiles = static_cast<int>(dos::host::kShareAbove) * 3;
+    const int kFiles =
+        static_cast<int>(std::max({dos::host::kShareAbove, dos::host::kSortShareAbove,
+                                   dos::host::kShareNamesAbove}) +
+                         dos::host::kShareAbove);
     for (int i = 0; i < kFiles; i++) {
         std::string name = "BIG/" + std::string(i % 2 ? "A long name " : "") +
                            std::to_string((i * 7919) % kFiles) + (i % 3 ? ".txt" : "");

@@ -167,7 +167,7 @@ struct OverdueRow {
     const char* start;                 // where the run starts, in the tree
     std::vector<std::string> args;     // the catalog as the command line names it, ...
     std::vector<std::string> screens;  // the first pages, as expected
-    bool all_pages;                    // the screens are every page of the run
+    size_t pages;                      // the run's pages; 0: at least the screens
 };
 
 void PrintTo(const OverdueRow& row, std::ostream* os)
@@ -191,8 +191,8 @@ TEST_P(QorExeOverdue, OverdueScreens)
     EXPECT_EQ(snapshot(tree.path()), before) << "the run changed a file or an attribute";
     EXPECT_EQ(r.status, 0) << r.err;
     auto pages = pages_of(r.out);
-    if (row.all_pages)
-        ASSERT_EQ(pages.size(), row.screens.size()) << r.out;
+    if (row.pages != 0)
+        ASSERT_EQ(pages.size(), row.pages) << r.out;
     else
         ASSERT_GE(pages.size(), row.screens.size()) << r.out;
     for (size_t i = 0; i < row.screens.size(); i++)
@@ -209,7 +209,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, QorExeOverdue,
                               "d",
                               {"e:\\pcbackup\\pcbackup.log", "Saturday", "7", "D"},
                               {"overdue.txt", "overdue-list.txt"},
-                              true},
+                              2},
+                             // A catalog typed by its long names, as every Windows program
+                             // finds it: the full check finds it and shows the same screens.
+                             {"CatalogByItsLongName",
+                              "e/My Backups/catalog of files.log",
+                              true,
+                              "d",
+                              {"E:\\My Backups\\catalog of files.log", "Saturday", "7", "D"},
+                              {"overdue.txt"},
+                              2},
                              // A catalog path relative to where the run starts, in a directory
                              // with a long name: the starting directory is the system's, taken
                              // in its short form, and the catalog is found below it.
@@ -219,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, QorExeOverdue,
                               "d/MY WORK",
                               {"cat\\catalog.log", "Saturday", "7", "D"},
                               {"overdue.txt"},
-                              false},
+                              0},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -446,6 +455,8 @@ TEST_F(QorExe, CheckOutcomes)
     tree.date("e/CAT/OLD.LOG", 1993, 8, 15);
     tree.file("e/CAT/NEW.LOG", 0x20);
     tree.date("e/CAT/NEW.LOG", 1993, 8, 20);
+    tree.file("e/My Backups/catalog of files.log", 0x20);
+    tree.date("e/My Backups/catalog of files.log", 1993, 8, 15);
     wine::map_drive('E', tree.path("e"));
     struct Case {
         std::vector<std::string> args;
@@ -462,6 +473,16 @@ TEST_F(QorExe, CheckOutcomes)
         {{"e:\\cat\\new.log", "Friday", "30"},
          0,
          "backup up to date: last backup 1993-08-20, today 1993-08-24 (4 days, 30 permitted)\n"},
+        {{"e:\\My Backups\\catalog of files.log", "Saturday", "7"},
+         10,
+         "backup overdue: last backup 1993-08-15, today 1993-08-24 (9 days, 7 permitted)\n"},
+        {{"E:\\MY BACKUPS\\Catalog Of Files.LOG", "Saturday", "7"},
+         10,
+         "backup overdue: last backup 1993-08-15, today 1993-08-24 (9 days, 7 permitted)\n"},
+        {{"e:\\My Backups\\catalog of files.log.", "Saturday", "7"},
+         12,
+         "no backup catalog: nothing readable matches \"e:\\My Backups\\catalog of files.log.\"; "
+         "today 1993-08-24\n"},
         {{"e:\\none\\*.log", "Friday", "7"},
          12,
          "no backup catalog: nothing readable matches e:\\none\\*.log; today 1993-08-24\n"},

@@ -18,39 +18,11 @@
 #include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/beneath.h"
 #include "platform/host/hostdir/errors.h"
+#include "platform/host/hostdir/name_sort.h"
 #include "platform/host/hostdir/short_name.h"
 #include "platform/host/rules/dos_time.h"
 
 namespace dos::host {
-
-SharedWork::SharedWork(size_t count, size_t chunk)
-    : count_(count), chunk_(chunk), chunks_((count + chunk - 1) / chunk)
-{
-}
-
-void SharedWork::run_chunks(bool owner)
-{
-    for (;;) {
-        size_t c = next_.fetch_add(1, std::memory_order_relaxed);
-        if (c >= chunks_) {
-            return;
-        }
-        if (!owner) {
-            shared_.store(true, std::memory_order_relaxed);
-        }
-        run_range(c * chunk_, std::min(count_, (c + 1) * chunk_));
-        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks_) {
-            finished_.notify_all();
-        }
-    }
-}
-
-void SharedWork::wait_finished()
-{
-    for (size_t seen; (seen = finished_.load(std::memory_order_acquire)) < chunks_;) {
-        finished_.wait(seen, std::memory_order_acquire);
-    }
-}
 
 namespace {
 
@@ -69,14 +41,8 @@ struct Raw {
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
   public:
-    StatEntries(int fd, const std::string& path, const ReadHow& how, const char* names, Raw* raws,
-                size_t count)
-        : SharedWork(count, kChunkEntries),
-          fd_(fd),
-          path_(path),
-          how_(how),
-          names_(names),
-          raws_(raws)
+    StatEntries(int fd, const ReadHow& how, const char* names, Raw* raws, size_t count)
+        : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
     {
     }
 
@@ -156,15 +122,14 @@ class StatEntries : public SharedWork {
             return;
         }
         int unread;
-        raw->attrib = host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source,
-                                      how_.rule, &unread);
+        raw->attrib =
+            host_attributes(EntryAt{fd_, name, raw->is_link}, st, how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
 
     int fd_;
-    const std::string& path_;
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
@@ -183,8 +148,9 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     names.push_back('\0');  // the host name of "." and ".."
     PodBuffer<Raw> raws;
 
-    // The names.
-    alignas(8) char buf[32768];
+    // The names, 64 KiB of records a call: a directory of 200,000 long
+    // names takes some 160 calls.
+    alignas(8) char buf[65536];
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
         if (n < 0) {
@@ -214,7 +180,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
 
     // The status and attribute of every entry, shared out when there are many.
-    StatEntries stats(fd, path, how, names.data(), raws.data(), raws.size());
+    StatEntries stats(fd, how, names.data(), raws.data(), raws.size());
     if (sharing && raws.size() > kShareAbove) {
         sharing->share(stats);
     } else {
@@ -232,41 +198,40 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     names.shrink();  // before the views of the names below are taken
 
     // The DOS view: the entries shown, in the order of their host names.
-    std::vector<uint32_t> order;
+    std::vector<NameRef> order;
     order.reserve(raws.size());
     for (uint32_t i = 0; i < raws.size(); i++) {
         if (raws[i].shown) {
-            order.push_back(i);
+            order.push_back(NameRef{raws[i].name_at, i});
         }
     }
     const char* pool = names.data();
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return strcmp(pool + raws[a].name_at, pool + raws[b].name_at) < 0;
-    });
+    listing->shared |= sort_by_name(order.data(), order.size(), pool, sharing);
 
     size_t dots = how.subdirectory ? 2 : 0;
     listing->entries.reserve(order.size() + dots);
     if (how.subdirectory) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
+        time_t parent_mtime = how.parent_mtime;
         struct stat parent_st;
-        if (fstatat(fd, "..", &parent_st, 0) != 0) {
-            parent_st = dir_st;
+        if (!how.parent_known) {
+            parent_mtime =
+                fstatat(fd, "..", &parent_st, 0) == 0 ? parent_st.st_mtime : dir_st.st_mtime;
         }
         for (const char* dot : {".", ".."}) {
             HostEntry e{};
             name11_from_short(dot, e.name11);
             e.attrib = FA_DIREC;
             if (how.detailed) {
-                pack_dos_time(dot[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word,
-                              &e.date_word);
+                pack_dos_time(dot[1] ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
             }
             listing->entries.push_back(e);
         }
     }
     std::vector<std::string_view> shown;
     shown.reserve(order.size());
-    for (uint32_t i : order) {
-        const Raw& raw = raws[i];
+    for (const NameRef& ref : order) {
+        const Raw& raw = raws[ref.index];
         HostEntry e{};
         e.attrib = raw.attrib;
         e.time_word = raw.time_word;
@@ -278,9 +243,10 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         shown.emplace_back(pool + raw.name_at);
     }
     raws.clear();
-    std::vector<uint32_t>().swap(order);
+    std::vector<NameRef>().swap(order);
     if (!shown.empty()) {
-        assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry));
+        listing->shared |=
+            assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry), sharing);
     }
     listing->path = path;
     listing->stamp = stamp_of(dir_st);

@@ -15,13 +15,14 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
+#include <time.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "platform/host/hostdir/dos_attr.h"
 #include "platform/host/hostdir/listing.h"
+#include "platform/host/hostdir/shared_work.h"
 
 namespace dos::host {
 
@@ -33,48 +34,10 @@ struct ReadHow {
     AttribSource source;  // where attribute bytes come from
     bool detailed;        // attributes, dates and sizes; else names and the directory bit
     ChangeRule rule;      // the archive and hidden bits where nothing is stored
-};
-
-// Work cut into chunks that several threads may run at once: each takes
-// the next chunk from a counter until none is left.
-class SharedWork {
-  public:
-    virtual ~SharedWork() = default;
-    SharedWork(const SharedWork&) = delete;
-    SharedWork& operator=(const SharedWork&) = delete;
-
-    // Runs chunks on the calling thread until none is left to take.
-    void run_chunks(bool owner);
-    bool chunks_left() const { return next_.load(std::memory_order_relaxed) < chunks_; }
-    // Waits until every chunk taken has been run to its end.
-    void wait_finished();
-    // True once a thread other than the owner has run a chunk.
-    bool was_shared() const { return shared_.load(std::memory_order_relaxed); }
-
-    // Threads other than the owner inside it: kept, under its own lock,
-    // by the WorkSharing that posted the work.
-    int users = 0;
-
-  protected:
-    SharedWork(size_t count, size_t chunk);
-    virtual void run_range(size_t begin, size_t end) noexcept = 0;
-
-  private:
-    size_t count_;
-    size_t chunk_;
-    size_t chunks_;
-    std::atomic<size_t> next_{0};
-    std::atomic<size_t> finished_{0};
-    std::atomic<bool> shared_{false};
-};
-
-// Threads that may take a share of a big directory's work.
-class WorkSharing {
-  public:
-    virtual ~WorkSharing() = default;
-    // Runs `work` on the calling thread and on whichever helpers are free
-    // to join; returns when every chunk has been run.
-    virtual void share(SharedWork& work) = 0;
+    // The parent's modification time, for the date of "..", where the
+    // reader of the parent has it; else it is looked up.
+    bool parent_known = false;
+    time_t parent_mtime = 0;
 };
 
 // Directories with more entries than this have the status of their entries

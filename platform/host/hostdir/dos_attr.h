@@ -39,10 +39,9 @@ struct ChangeRule {
 // any thread reads its attribute with one step of path lookup and without
 // touching the working directory.
 struct EntryAt {
-    int dir_fd;                   // the directory, open for reading
-    const std::string* dir_path;  // its host path, whole: the last way out
-    const char* name;             // the entry's host name
-    bool follow;                  // a symbolic link to a regular file: its target's
+    int dir_fd;        // the directory, open for reading
+    const char* name;  // the entry's host name
+    bool follow;       // a symbolic link to a regular file: its target's
 };
 
 // The attribute byte of the entry at `at` whose status (the link target's

@@ -1,37 +1,61 @@
 // Short names: the basis name and numeric tail of VFAT, so that every host
 // name has a stable 8.3 name that no other name of its directory shares.
+//
+// The names of a directory get theirs in three steps:
+// 1. Each name's basis, in the 11-byte form (a valid 8.3 name's basis is
+//    its upper-cased self): every name on its own, shared among threads.
+// 2. Groups. A short name made from a basis keeps the basis's first
+//    character and its extension, whatever tail it gets, so two names
+//    whose bases differ in either never come to one short name. Names
+//    are grouped by the two, and each group gives its names their short
+//    names in the order of the host names, apart from every other group:
+//    the groups are shared among threads, and the result is the one a
+//    single pass over all the names gives.
+// 3. The last resort, names from a counter that the whole directory
+//    shares, for the names whose numeric and hashed tails are all taken
+//    (more than 999,999 names of one basis), in the order of the host
+//    names, after every group.
+// Memory: a few bytes a name beside the records the names go to, however
+// many names share a basis.
 
 #include "platform/host/hostdir/short_name.h"
 
-#include <assert.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
+#include <atomic>
+#include <new>
 
 #include "platform/common/dos_names.h"
 
 namespace dos::host {
 
-static std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
+namespace {
 
-// Appends the DOS form of `part`: upper case, with each character that has
-// no place in a short name (a control byte, + , ; = [ ] and the like, or a
-// whole UTF-8 sequence) as one '_'. Spaces and dots are dropped.
-static void append_basis_chars(std::string_view part, std::string* out)
+constexpr size_t kGroups = 64;        // groups of a directory of more names
+constexpr size_t kBasisChunk = 2048;  // names a thread takes at a time in step 1
+
+// The longest numeric tail that still leaves a character of the basis.
+constexpr unsigned kMaxNumericTail = 999999;
+// Probes of the hashed form before the last resort.
+constexpr int kHashProbes = 16;
+
+enum NameKind : uint8_t {
+    kValidShort,  // a valid 8.3 name: first of all, its upper-cased self
+    kLong,        // a basis and a tail
+    kCounted,     // every tail taken: the last resort's
+};
+
+// Writes the DOS form of `part` at `out`, at most `room` characters: upper
+// case, with each character that has no place in a short name (a control
+// byte, + , ; = [ ] and the like, or a whole UTF-8 sequence) as one '_'.
+// Spaces and dots are dropped. Returns the characters written.
+size_t basis_chars(std::string_view part, char* out, size_t room)
 {
-    for (size_t i = 0; i < part.size(); i++) {
+    size_t n = 0;
+    for (size_t i = 0; i < part.size() && n < room; i++) {
         unsigned char c = static_cast<unsigned char>(part[i]);
         if (c == ' ' || c == '.') {
             continue;
@@ -43,190 +67,251 @@ static void append_basis_chars(std::string_view part, std::string* out)
                     i++;
                 }
             }
-            out->push_back('_');
+            out[n++] = '_';
         } else if (is_short_name_char(c)) {
-            out->push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
-                                                : static_cast<char>(c));
+            out[n++] =
+                c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
         } else {
-            out->push_back('_');
+            out[n++] = '_';
         }
     }
+    return n;
 }
 
-// The basis name of a long name: leading periods gone, the primary part
-// before the last dot (8 at most), the extension after it (3 at most).
-static void basis_name(std::string_view host_name, std::string* base, std::string* ext)
+// The basis name of a host name in the 11-byte form: leading periods and
+// spaces gone, the primary part before the last dot (8 at most, "_" when
+// nothing is left of it), the extension after it (3 at most).
+void basis11(std::string_view host_name, char out[11])
 {
+    memset(out, ' ', 11);
     size_t start = host_name.find_first_not_of(". ");
     std::string_view name = start == std::string_view::npos ? "" : host_name.substr(start);
     size_t dot = name.rfind('.');
-    append_basis_chars(name.substr(0, dot), base);
+    if (basis_chars(name.substr(0, dot), out, 8) == 0) {
+        out[0] = '_';
+    }
     if (dot != std::string_view::npos) {
-        append_basis_chars(name.substr(dot + 1), ext);
+        basis_chars(name.substr(dot + 1), out + 8, 3);
     }
-    if (base->empty()) {
-        base->push_back('_');
-    }
-    base->resize(std::min<size_t>(base->size(), 8));
-    ext->resize(std::min<size_t>(ext->size(), 3));
 }
 
-namespace {
+// The characters of the primary part of an 11-byte name.
+size_t base_length(const char name11[11])
+{
+    size_t n = 0;
+    while (n < 8 && name11[n] != ' ') {
+        n++;
+    }
+    return n;
+}
 
-// The short names given so far in one directory: a hash set of 8.3 names
-// (12 bytes at most: a tail always fits within the 8 of the basis), sized
-// once for the directory since it never holds more names than the
-// directory has.
+uint64_t mix(uint64_t x)
+{
+    // splitmix64's finaliser: every input bit reaches every output bit.
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// The group of a basis: by its first character and its extension.
+size_t group_of(const char basis[11], size_t groups)
+{
+    uint64_t key = static_cast<unsigned char>(basis[0]) |
+                   static_cast<uint64_t>(static_cast<unsigned char>(basis[8])) << 8 |
+                   static_cast<uint64_t>(static_cast<unsigned char>(basis[9])) << 16 |
+                   static_cast<uint64_t>(static_cast<unsigned char>(basis[10])) << 24;
+    return mix(key) % groups;
+}
+
+// The short names given so far in one group, as a hash set of the
+// records that hold them: 4 bytes a slot, at most half of them full.
 class NameSet {
   public:
-    explicit NameSet(size_t names)
+    NameSet(uint32_t* slots, size_t capacity, char* out, size_t stride)
+        : slots_(slots), capacity_(capacity), out_(out), stride_(stride)
     {
-        size_t capacity = 16;
-        while (capacity < names * 2) {
-            capacity <<= 1;
-        }
-        slots_.assign(capacity, Key{});
-        mask_ = capacity - 1;
     }
 
-    // False when the set already holds `name`.
-    bool insert(std::string_view name)
+    char* record(uint32_t i) const { return out_ + i * stride_; }
+
+    // Adds the name record `i` holds; false when the set holds it already.
+    bool insert(uint32_t i)
     {
-        assert(name.size() < sizeof(Key::bytes));
-        Key key{};
-        memcpy(key.bytes, name.data(), name.size());
-        uint64_t words[2];
-        memcpy(words, key.bytes, sizeof words);
-        // Names of one basis differ only in their tail, the high bytes of
-        // a word: the finaliser spreads those over the low bits that pick
-        // the slot, or such names would all probe one run of slots.
-        uint64_t h = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full);
-        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-        h ^= h >> 31;
-        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-            Key& slot = slots_[i];
-            if (slot.bytes[0] == '\0') {
-                slot = key;  // a name is never empty, so an empty slot is free
+        const char* name = record(i);
+        uint64_t words[2] = {};
+        memcpy(words, name, 8);
+        memcpy(&words[1], name + 8, 3);
+        // Names of one basis differ only in their tail: the mix spreads
+        // those bytes over the whole hash.
+        uint64_t h = mix(words[0] * 0x9E3779B97F4A7C15ull ^ words[1]);
+        for (size_t at = h % capacity_;; at = at + 1 == capacity_ ? 0 : at + 1) {
+            uint32_t held = slots_[at];
+            if (held == 0) {
+                slots_[at] = i + 1;
                 return true;
             }
-            if (memcmp(slot.bytes, key.bytes, sizeof key.bytes) == 0) {
+            if (memcmp(record(held - 1), name, 11) == 0) {
                 return false;
             }
         }
     }
 
   private:
-    struct Key {
-        char bytes[16];  // an 8.3 name is at most 12
-    };
-    std::vector<Key> slots_;
-    size_t mask_;
+    uint32_t* slots_;  // record + 1, or 0 for a free slot
+    size_t capacity_;
+    char* out_;
+    size_t stride_;
 };
 
-}  // namespace
+// What is known of the numeric tails of each stem of one group (the basis
+// as cut for tails of one length, and the extension): every tail from the
+// first of that length up to `taken` names a short name already given.
+// Bases that differ only past the cut ("BUDGETRE", "BUDGETSU") share a
+// stem, so each would otherwise try every tail the others took before it.
+// A name reaches the stems of longer tails only when those of shorter
+// ones are full, so a group holds fewer stems than 1.2 a name.
+class Stems {
+  public:
+    struct Key {
+        char bytes[12];  // the tail's length, the cut basis padded to 7, the extension
+        bool operator==(const Key& o) const { return memcmp(bytes, o.bytes, 12) == 0; }
+    };
 
-// The basis cut so that `tail` follows within 8 characters, then the
-// extension: "MYDOCU" and "~1" and "TXT" make "MYDOCU~1.TXT".
-static void compose(std::string_view base, std::string_view tail, std::string_view ext,
-                    std::string* name)
-{
-    name->assign(base.substr(0, 8 - tail.size()));
-    name->append(tail);
-    if (!ext.empty()) {
-        *name += '.';
-        name->append(ext);
+    // The tails taken of `key`'s stem, added with `first_taken` when new.
+    // Throws std::bad_alloc.
+    uint32_t& taken(const Key& key, uint32_t first_taken)
+    {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            grow();
+        }
+        Slot* slot = find(key);
+        if (slot->key.bytes[0] == '\0') {
+            slot->key = key;
+            slot->taken = first_taken;
+            count_++;
+        }
+        return slot->taken;
     }
-}
 
-// The longest numeric tail that still leaves a character of the basis.
-constexpr unsigned kMaxNumericTail = 999999;
+  private:
+    struct Slot {
+        Key key;  // bytes[0] is '\0' in a free slot (a length is a digit)
+        uint32_t taken;
+    };
 
-// What is known of the numeric tails of one stem (the basis as cut for
-// tails of one length, and the extension): every tail from the first of
-// that length up to `taken` names a short name already given. Bases that
-// differ only past the cut ("BUDGETRE", "BUDGETSU") share a stem, so each
-// would otherwise try every tail the others took before it.
-using TailsTaken = std::unordered_map<std::string, unsigned>;
-
-// Gives the basis the first free numeric tail after *n ("~1" to
-// "~999999"), going on from there at the next name of the same basis;
-// false once they are all taken. Tails known taken are passed over
-// without trying them: they would fail as they did before.
-static bool numeric_tail(std::string_view base, std::string_view ext, unsigned* n, NameSet* used,
-                         TailsTaken* taken, std::string* out)
-{
-    std::string stem;
-    while (*n < kMaxNumericTail) {
-        ++*n;
-        char digits[16];
-        char* tail = digits + sizeof digits;
-        unsigned first = 1;  // the first tail of this length
-        for (unsigned v = *n; v > 0; v /= 10) {
-            *--tail = static_cast<char>('0' + v % 10);
-            if (v >= 10) {
-                first *= 10;
+    Slot* find(const Key& key)
+    {
+        uint64_t words[2];
+        memcpy(words, key.bytes, 8);
+        words[1] = 0;
+        memcpy(&words[1], key.bytes + 8, 4);
+        size_t mask = slots_.size() - 1;
+        for (size_t at = mix(words[0] ^ words[1] * 0x9E3779B97F4A7C15ull) & mask;;
+             at = (at + 1) & mask) {
+            if (slots_[at].key.bytes[0] == '\0' || slots_[at].key == key) {
+                return &slots_[at];
             }
         }
-        *--tail = '~';
-        auto len = static_cast<size_t>(digits + sizeof digits - tail);
-        stem.assign(base.substr(0, 8 - len));
-        stem += '.';
-        stem.append(ext);
-        stem += static_cast<char>('0' + len);
-        auto known = taken->try_emplace(stem, first - 1).first;
-        if (*n <= known->second) {
-            *n = known->second;  // all taken up to there: go on after it
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.key.bytes[0] != '\0') {
+                *find(s.key) = s;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;  // a power of two of them, or none
+    size_t count_ = 0;
+};
+
+// Puts `base` cut so that `tail` follows within 8 characters, then the
+// extension `ext`, into `record`: "MYDOCU" and "~1" and "TXT" make
+// "MYDOCU~1TXT".
+void compose(const char* base, size_t base_len, const char* tail, size_t tail_len,
+             const char ext[3], char record[11])
+{
+    size_t keep = std::min(base_len, 8 - tail_len);
+    memset(record, ' ', 8);
+    memcpy(record, base, keep);
+    memcpy(record + keep, tail, tail_len);
+    memcpy(record + 8, ext, 3);
+}
+
+// Gives record `i`, of the basis `basis`, the first free numeric tail ("~1"
+// to "~999999"); false once they are all taken. Tails known taken are
+// passed over without trying them: they would fail as they did before.
+bool numeric_tail(const char basis[11], uint32_t i, NameSet* used, Stems* stems)
+{
+    size_t base_len = base_length(basis);
+    for (unsigned n = 1; n <= kMaxNumericTail;) {
+        char tail[8];
+        size_t len = 1;
+        unsigned first = 1;  // the first tail of this length
+        for (unsigned v = n; v >= 10; v /= 10) {
+            first *= 10;
+            len++;
+        }
+        tail[0] = '~';
+        for (unsigned v = n, k = len; k > 0; v /= 10, k--) {
+            tail[k] = static_cast<char>('0' + v % 10);
+        }
+        len++;  // the '~'
+        Stems::Key key;
+        memset(key.bytes, ' ', sizeof key.bytes);
+        key.bytes[0] = static_cast<char>('0' + len);
+        memcpy(key.bytes + 1, basis, std::min(base_len, 8 - len));
+        memcpy(key.bytes + 8, basis + 8, 3);
+        uint32_t& known = stems->taken(key, first - 1);
+        if (n <= known) {
+            n = known + 1;  // all taken up to there: go on after it
             continue;
         }
-        compose(base, std::string_view(tail, len), ext, out);
-        bool fresh = used->insert(*out);
-        if (*n == known->second + 1) {
-            known->second = *n;  // taken now, either way
+        compose(basis, base_len, tail, len, basis + 8, used->record(i));
+        bool fresh = used->insert(i);
+        if (n == known + 1) {
+            known = n;  // taken now, either way
         }
         if (fresh) {
             return true;
         }
+        n++;
     }
     return false;
 }
-
-// Probes of the hashed form before the last resort.
-constexpr int kHashProbes = 16;
 
 // VFAT's way on when the numeric tails of a basis run out: the basis's
 // first two characters, four hex digits of a hash of the host name and a
 // tail ~1 to ~9 ("FI3A7C~4.TXT"), the same at every listing. False when
 // each probe meets a name already given.
-static bool hashed_tail(std::string_view host_name, std::string_view base, std::string_view ext,
-                        NameSet* used, std::string* out)
+bool hashed_tail(std::string_view host_name, const char basis[11], uint32_t i, NameSet* used)
 {
     uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
     for (unsigned char c : host_name) {
         h = (h ^ c) * 0x100000001B3ull;
     }
     for (int k = 0; k < kHashProbes; k++) {
-        // splitmix64's finaliser spreads each probe over the whole range.
-        uint64_t x = h + static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        x ^= x >> 31;
+        uint64_t x = mix(h + static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull);
         char tail[16];
         snprintf(tail, sizeof tail, "%04X~%u", static_cast<unsigned>(x & 0xFFFF),
                  static_cast<unsigned>((x >> 16) % 9 + 1));
-        compose(base, tail, ext, out);
-        if (used->insert(*out)) {
+        compose(basis, base_length(basis), tail, 6, basis + 8, used->record(i));
+        if (used->insert(i)) {
             return true;
         }
     }
     return false;
 }
 
-// The last resort, for a basis whose hashed names are taken as well: names
-// from a counter that the whole directory shares, six hex digits and ~1 to
-// ~9 (151 million of them), then eight hex digits. Each counter value is
-// tried once, so some name is free while the directory holds fewer names.
-static void counted_name(std::string_view ext, uint64_t* counter, NameSet* used, std::string* out)
+// The last resort: names from a counter that the whole directory shares,
+// six hex digits and ~1 to ~9 (151 million of them), then eight hex
+// digits, with the basis's extension. Each counter value is tried once,
+// so some name is free while the directory holds fewer names.
+void counted_name(const char ext[3], uint32_t i, uint64_t* counter, NameSet* used)
 {
     constexpr uint64_t kTilded = 0x1000000ull * 9;
     for (;;) {
@@ -238,59 +323,140 @@ static void counted_name(std::string_view ext, uint64_t* counter, NameSet* used,
         } else {
             snprintf(stem, sizeof stem, "%08X", static_cast<unsigned>(c - kTilded));
         }
-        compose("", stem, ext, out);
-        if (used->insert(*out)) {
+        compose("", 0, stem, 8, ext, used->record(i));
+        if (used->insert(i)) {
             return;
         }
     }
 }
 
-std::vector<std::string> short_names(const std::vector<std::string_view>& host_names)
+}  // namespace
+
+bool assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride,
+                        WorkSharing* sharing)
 {
-    std::vector<std::string> shorts(host_names.size());
-    NameSet used(host_names.size());
-    std::map<std::string, unsigned> next_tail;  // last tail given, by basis
-    bool any_long = false;
-    for (size_t i = 0; i < host_names.size(); i++) {
-        if (is_short_name(host_names[i])) {
-            std::string name = upper(host_names[i]);
-            if (used.insert(name)) {
-                shorts[i] = std::move(name);
-                continue;
+    size_t n = host_names.size();
+    if (n == 0) {
+        return false;
+    }
+    if (n <= kShareNamesAbove) {
+        sharing = nullptr;
+    }
+    size_t groups = sharing ? kGroups : 1;
+
+    // Step 1: each name's basis goes straight into its record.
+    std::vector<NameKind> kind(n);
+    std::vector<uint8_t> group(n);
+    bool shared = share_ranges(sharing, n, kBasisChunk, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; i++) {
+            char* record = out + i * stride;
+            basis11(host_names[i], record);
+            kind[i] = is_short_name(host_names[i]) ? kValidShort : kLong;
+            group[i] = static_cast<uint8_t>(group_of(record, groups));
+        }
+    });
+
+    // The members of each group in the order of the names, and a set for
+    // each group of twice its size.
+    std::vector<size_t> start(groups + 1, 0);
+    for (size_t i = 0; i < n; i++) {
+        start[group[i] + 1]++;
+    }
+    std::vector<size_t> slot_start(groups + 1, 0);
+    for (size_t g = 0; g < groups; g++) {
+        slot_start[g + 1] = slot_start[g] + 2 * start[g + 1] + 1;
+        start[g + 1] += start[g];
+    }
+    std::vector<uint32_t> members(n);
+    {
+        std::vector<size_t> at(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; i++) {
+            members[at[group[i]]++] = static_cast<uint32_t>(i);
+        }
+    }
+    std::vector<uint8_t>().swap(group);
+    std::vector<uint32_t> slots(slot_start[groups], 0);
+
+    // Step 2: each group on its own.
+    std::atomic<bool> no_memory{false};
+    shared |= share_ranges(sharing, groups, 1, [&](size_t begin, size_t end) {
+        for (size_t g = begin; g < end; g++) {
+            NameSet used(slots.data() + slot_start[g], slot_start[g + 1] - slot_start[g], out,
+                         stride);
+            // First the valid 8.3 names keep themselves where none before
+            // took the same; then the rest in order.
+            for (size_t m = start[g]; m < start[g + 1]; m++) {
+                uint32_t i = members[m];
+                if (kind[i] == kValidShort && !used.insert(i)) {
+                    kind[i] = kLong;
+                }
+            }
+            try {
+                Stems stems;
+                for (size_t m = start[g]; m < start[g + 1]; m++) {
+                    uint32_t i = members[m];
+                    if (kind[i] != kLong) {
+                        continue;
+                    }
+                    char basis[11];
+                    memcpy(basis, used.record(i), 11);
+                    if (!numeric_tail(basis, i, &used, &stems) &&
+                        !hashed_tail(host_names[i], basis, i, &used)) {
+                        memcpy(used.record(i), basis, 11);  // its extension, for step 3
+                        kind[i] = kCounted;
+                    }
+                }
+            } catch (const std::bad_alloc&) {
+                no_memory.store(true, std::memory_order_relaxed);
             }
         }
-        any_long = true;
+    });
+    if (no_memory.load()) {
+        throw std::bad_alloc();
     }
-    if (!any_long) {
-        return shorts;
+
+    // Step 3: the last resort, checked against every name given.
+    if (std::find(kind.begin(), kind.end(), kCounted) == kind.end()) {
+        return shared;
     }
-    uint64_t counter = 0;  // the last resort's next name
-    TailsTaken taken;
-    for (size_t i = 0; i < host_names.size(); i++) {
-        if (!shorts[i].empty()) {
-            continue;
+    slots.assign(2 * n + 1, 0);
+    NameSet all(slots.data(), slots.size(), out, stride);
+    for (uint32_t i = 0; i < n; i++) {
+        if (kind[i] != kCounted) {
+            all.insert(i);
         }
-        std::string base, ext;
-        basis_name(host_names[i], &base, &ext);
-        // Each basis goes on from the last tail it handed out, so a
-        // directory of many like names costs no more than one of few.
-        std::string basis = base;
-        basis += '.';
-        basis += ext;
-        if (!numeric_tail(base, ext, &next_tail[basis], &used, &taken, &shorts[i]) &&
-            !hashed_tail(host_names[i], base, ext, &used, &shorts[i])) {
-            counted_name(ext, &counter, &used, &shorts[i]);
+    }
+    uint64_t counter = 0;
+    for (uint32_t i = 0; i < n; i++) {
+        if (kind[i] == kCounted) {
+            char ext[3];
+            memcpy(ext, all.record(i) + 8, 3);
+            counted_name(ext, i, &counter, &all);
+        }
+    }
+    return shared;
+}
+
+std::vector<std::string> short_names(const std::vector<std::string_view>& host_names,
+                                     WorkSharing* sharing)
+{
+    std::vector<char> records(host_names.size() * 11);
+    assign_short_names(host_names, records.data(), 11, sharing);
+    std::vector<std::string> shorts(host_names.size());
+    for (size_t i = 0; i < host_names.size(); i++) {
+        const char* name11 = records.data() + i * 11;
+        std::string& s = shorts[i];
+        s.assign(name11, base_length(name11));
+        size_t ext = 0;
+        while (ext < 3 && name11[8 + ext] != ' ') {
+            ext++;
+        }
+        if (ext > 0) {
+            s += '.';
+            s.append(name11 + 8, ext);
         }
     }
     return shorts;
-}
-
-void assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride)
-{
-    std::vector<std::string> shorts = short_names(host_names);
-    for (size_t i = 0; i < shorts.size(); i++) {
-        name11_from_short(shorts[i], out + i * stride);
-    }
 }
 
 void name11_from_short(std::string_view short_name, char out[11])
