@@ -5,6 +5,8 @@
 // list, under their host names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -362,16 +364,35 @@ TEST(Options, ListTellsWhetherTheWholeDriveWasSearched)
     tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/near.txt", 0x20);
     tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/far.txt",
               0x20);
+    tree.file("c/LOCKED/hidden.txt", 0x20);
     qortest::write_file(tree.path("zeros.img"), std::string(4096, '\0'));
     const std::string drives =
         "C=" + tree.path("c") + ";D=" + tree.path("gone") + ";E=" + tree.path("zeros.img");
 
-    auto partial = qor_on_1993_08_24({"--list", "C"}, drives, tree.path("c"));
+    // Past DOS's path limit, the list still goes on.
+    auto whole = qor_on_1993_08_24({"--list", "C"}, drives, tree.path("c"));
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    const std::string g = "c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/";
+    EXPECT_EQ(whole.out, tree.path(g + "HHHHHHHH/far.txt") + "\n" + tree.path(g + "near.txt") +
+                             "\n" + tree.path("c/LOCKED/hidden.txt") + "\n");
+    EXPECT_EQ(whole.err, "");
+
+    // A directory that cannot be read: the rest is listed, status 1. Root
+    // reads every directory, so the run is an ordinary user's.
+    ASSERT_EQ(chmod(tree.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.path("c/LOCKED").c_str(), 0), 0);
+    std::vector<std::string> argv = {qortest::qor_binary(), "--list", "C"};
+    if (geteuid() == 0) {
+        argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    auto partial = qortest::run_process(argv, tree.path("c"), env_for(drives), "");
+    ASSERT_EQ(chmod(tree.path("c/LOCKED").c_str(), 0755), 0);
     EXPECT_EQ(partial.status, 1) << partial.err;
-    EXPECT_EQ(partial.out, tree.path("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/"
-                                     "GGGGGGGG/near.txt") +
-                               "\n");
-    EXPECT_NE(partial.err.find("/HHHHHHHH: cannot be entered: its DOS path"), std::string::npos)
+    EXPECT_EQ(partial.out,
+              tree.path(g + "HHHHHHHH/far.txt") + "\n" + tree.path(g + "near.txt") + "\n");
+    EXPECT_NE(
+        partial.err.find("qor: " + tree.path("c/LOCKED") + ": cannot be read: Permission denied\n"),
+        std::string::npos)
         << partial.err;
 
     auto missing = qor_on_1993_08_24({"--list", "D"}, drives, tree.path("c"));

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/console/keys.h"
 #include "platform/host/console/terminal.h"
 #include "platform/host/console/tty.h"

@@ -17,6 +17,7 @@
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/beneath.h"
+#include "platform/host/hostdir/cache_tag.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/name_sort.h"
 #include "platform/host/hostdir/short_name.h"
@@ -41,9 +42,14 @@ struct Raw {
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
   public:
-    StatEntries(int fd, const ReadHow& how, const char* names, Raw* raws, size_t count)
+    // `path` is the directory's host path, for the exclude patterns.
+    StatEntries(int fd, std::string_view path, const ReadHow& how, const char* names, Raw* raws,
+                size_t count)
         : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
     {
+        if (how.rule.exclude) {
+            dir_names_ = split_host_path(path);
+        }
     }
 
     // The errno of the first entry whose status could not be had, or 0.
@@ -95,6 +101,9 @@ class StatEntries : public SharedWork {
         EntryStat es;
         const struct stat& st = es.st;
         raw->shown = false;
+        if (how_.rule.exclude && how_.rule.exclude->excludes(dir_names_, name)) {
+            return;  // the user's backup leaves it out
+        }
         if (!stat_entry(fd_, name, false, &es)) {
             throw_if_device_error(errno, 2);
             if (errno != ENOENT) {
@@ -104,7 +113,11 @@ class StatEntries : public SharedWork {
             return;
         }
         raw->is_link = S_ISLNK(st.st_mode);
-        if (raw->is_link) {
+        bool own_status = raw->is_link && how_.rule.by_ctime;
+        if (own_status) {
+            // A link of any target, by its own status: the backup saves
+            // the link. It is never a directory, so never entered.
+        } else if (raw->is_link) {
             if (!stat_entry(fd_, name, true, &es) || !S_ISREG(st.st_mode)) {
                 return;  // dangling, or a link to a directory or device
             }
@@ -122,8 +135,8 @@ class StatEntries : public SharedWork {
             return;
         }
         int unread;
-        raw->attrib =
-            host_attributes(EntryAt{fd_, name, raw->is_link}, st, how_.source, how_.rule, &unread);
+        raw->attrib = host_attributes(EntryAt{fd_, name, raw->is_link && !own_status}, st,
+                                      how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
@@ -133,6 +146,7 @@ class StatEntries : public SharedWork {
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
+    std::vector<std::string_view> dir_names_;  // the directory's path, for the exclude patterns
     std::atomic<int> failed_{kFailedNone};
     std::atomic<int> stat_errno_{0};
     DeviceError error_{0};
@@ -150,6 +164,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
 
     // The names, 64 KiB of records a call: a directory of 200,000 long
     // names takes some 160 calls.
+    bool tagged = false;  // a CACHEDIR.TAG among them, where caches are left out
     alignas(8) char buf[65536];
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
@@ -169,6 +184,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
                 continue;
             }
             size_t len = strlen(name) + 1;
+            tagged = tagged || (how.rule.by_ctime && kCacheTagName == name);
             Raw raw{};
             raw.name_at = static_cast<uint32_t>(names.size());
             memcpy(names.grow(len), name, len);
@@ -179,8 +195,22 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         }
     }
 
+    if (tagged && is_cache_dir(fd)) {
+        // A cache: only its tag is shown.
+        size_t k = 0;
+        while (kCacheTagName != names.data() + raws[k].name_at) {
+            k++;
+        }
+        Raw tag = raws[k];
+        raws.clear();
+        raws.push_back(tag);
+    }
+    if (!how.subdirectory && how.rule.exclude && how.rule.exclude->excludes_path_or_above(path)) {
+        raws.clear();  // the drive's root is left out, and everything in it
+    }
+
     // The status and attribute of every entry, shared out when there are many.
-    StatEntries stats(fd, how, names.data(), raws.data(), raws.size());
+    StatEntries stats(fd, path, how, names.data(), raws.data(), raws.size());
     if (sharing && raws.size() > kShareAbove) {
         sharing->share(stats);
     } else {
