@@ -8,7 +8,7 @@
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"
-#include "platform/win32/text.h"
+#include "platform/win32/unicode.h"
 
 namespace hosted {
 namespace {

@@ -274,13 +274,13 @@ TEST(Options, CheckAtEachOutcomesBoundary)
 TEST(Options, ListGivesTheScreensFilesWithTheirHostNames)
 {
     qortest::TempTree tree;
-    tree.file("d/My Documents/Steuern 2023/Einkommensteuer \u00dcbersicht.pdf");
+    tree.file("d/My Documents/Steuern 2023/Einkommensteuer \u00dcbersicht.pdf", 0x20);
     tree.file("d/My Documents/Steuern 2023/alt.txt", 0x00);  // backed up
-    tree.file("d/My Documents/Brief an Anna.txt");
-    tree.file("d/Zeta.TXT");
-    tree.file("d/readme", 0x21);          // read-only files are listed too
-    tree.file("d/hidden.txt", 0x22);      // hidden files are not
-    tree.file("d/.config/settings.ini");  // nor what lies below a dot
+    tree.file("d/My Documents/Brief an Anna.txt", 0x20);
+    tree.file("d/Zeta.TXT", 0x20);
+    tree.file("d/readme", 0x21);                // read-only files are listed too
+    tree.file("d/hidden.txt", 0x22);            // hidden files are not
+    tree.file("d/.config/settings.ini", 0x20);  // nor what lies below a dot
     tree.dir("c");
     const std::string drives = "C=" + tree.path("c") + ";D=" + tree.path("d");
 
@@ -361,9 +361,10 @@ TEST(Options, ListTellsWhetherTheWholeDriveWasSearched)
 {
     qortest::TempTree tree;
     tree.dir("c");
-    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/near.txt");
-    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/far.txt");
-    tree.file("c/LOCKED/hidden.txt");
+    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/near.txt", 0x20);
+    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/far.txt",
+              0x20);
+    tree.file("c/LOCKED/hidden.txt", 0x20);
     qortest::write_file(tree.path("zeros.img"), std::string(4096, '\0'));
     const std::string drives =
         "C=" + tree.path("c") + ";D=" + tree.path("gone") + ";E=" + tree.path("zeros.img");
@@ -413,8 +414,8 @@ TEST(Options, ListTellsWhetherTheWholeDriveWasSearched)
 TEST(Options, ListOnATerminalQuotesNames)
 {
     qortest::TempTree tree;
-    tree.file("c/plain.txt");
-    tree.file("c/red\x1b[31mtext.txt");
+    tree.file("c/plain.txt", 0x20);
+    tree.file("c/red\x1b[31mtext.txt", 0x20);
     qortest::Terminal t({qortest::qor_binary(), "--list", "C"}, tree.path("c"),
                         {{"QOR_DRIVES", "C=" + tree.path("c")}, {"TERM", "xterm"}}, false);
     ASSERT_EQ(t.wait_exit(), 0) << t.dump();

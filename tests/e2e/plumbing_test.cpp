@@ -47,8 +47,8 @@ class Plumbing : public ::testing::Test {
     {
         tree.dir("c/WORK");
         for (int i = 1; i <= 30; ++i)
-            tree.file("c/DOCS/F" + std::to_string(i) + ".TXT");
-        tree.file("e/ONE.TXT");
+            tree.file("c/DOCS/F" + std::to_string(i) + ".TXT", 0x20);
+        tree.file("e/ONE.TXT", 0x20);
     }
 
     std::string drives() const { return "C=" + tree.path("c") + ";E=" + tree.path("e"); }
@@ -174,10 +174,10 @@ TEST_F(Plumbing, ReasonsComeOnceAfterTheRun)
     std::string deep = "c";
     for (int i = 1; i <= 16; ++i)
         deep += "/D" + std::to_string(i);
-    tree.file(deep + "/deep.txt");
+    tree.file(deep + "/deep.txt", 0x20);
     const std::string long_path =
         "c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
-    tree.file(long_path + "/far.txt");
+    tree.file(long_path + "/far.txt", 0x20);
     std::string d15 = "c";
     for (int i = 1; i <= 15; ++i)
         d15 += "/D" + std::to_string(i);
@@ -218,7 +218,7 @@ TEST_F(Plumbing, ReasonsComeOnceAfterTheRun)
 TEST_F(Plumbing, ReasonsStandBelowTheLastScreen)
 {
     qortest::TempTree other;
-    other.file("c/ONE.TXT");
+    other.file("c/ONE.TXT", 0x20);
     Terminal run({qortest::qor_binary(), "/D"}, other.path("c"),
                  {{"QOR_DRIVES", "C=" + other.path("c") + ";D=" + other.path("gone")},
                   {"TERM", "xterm"},

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 namespace console::host {
 

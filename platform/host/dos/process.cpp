@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/quote.h"
 #include "platform/host/dos/run.h"
