@@ -234,20 +234,25 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             listing->entries.push_back(e);
         }
     }
-    std::vector<std::string_view> shown;
-    shown.reserve(order.size());
-    for (const NameRef& ref : order) {
-        const Raw& raw = raws[ref.index];
-        HostEntry e{};
-        e.attrib = raw.attrib;
-        e.time_word = raw.time_word;
-        e.date_word = raw.date_word;
-        e.size = raw.size;
-        e.name_at = raw.name_at;
-        e.is_link = raw.is_link;
-        listing->entries.push_back(e);
-        shown.emplace_back(pool + raw.name_at);
-    }
+    // The records in the order of the names, shared out when there are many.
+    std::vector<std::string_view> shown(order.size());
+    HostEntry* records = listing->entries.grow(order.size());
+    auto fill = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; k++) {
+            const Raw& raw = raws[order[k].index];
+            HostEntry e{};
+            e.attrib = raw.attrib;
+            e.time_word = raw.time_word;
+            e.date_word = raw.date_word;
+            e.size = raw.size;
+            e.name_at = raw.name_at;
+            e.is_link = raw.is_link;
+            records[k] = e;
+            shown[k] = std::string_view(pool + raw.name_at);
+        }
+    };
+    listing->shared |= share_ranges(order.size() > kShareAbove ? sharing : nullptr, order.size(),
+                                    kChunkEntries * 8, fill);
     raws.clear();
     std::vector<NameRef>().swap(order);
     if (!shown.empty()) {
