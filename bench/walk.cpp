@@ -1,8 +1,10 @@
 // The benchmark's minimal walker: the least a walk that lists changed files
 // can cost, as the yardstick for qor. Each directory is opened with openat
 // relative to its parent and read with getdents64; each entry gets one
-// fstatat, each regular file one read of user.DOSATTRIB (getxattrat by the
-// directory's descriptor where the kernel has it, else getxattr by path).
+// fstatat, each regular file and directory one read of user.DOSATTRIB
+// (getxattrat by the directory's descriptor where the kernel has it, else
+// getxattr by path): a directory with a stored attribute besides the
+// directory bit is not entered, as qor enters none.
 // It prints, one per line and as find prints them, the paths of the
 // regular files that qor's listing takes: the archive bit set, neither
 // hidden nor system (Samba's text form "0x20", else the defaults: archive,
@@ -43,7 +45,7 @@ namespace {
 
 constexpr size_t kChunk = 1024;          // entries stated by one work item at most
 constexpr size_t kOutFlush = 64 * 1024;  // bytes a thread gathers before it writes
-constexpr uint32_t kArchive = 0x20, kHidden = 0x02, kSystem = 0x04;
+constexpr uint32_t kArchive = 0x20, kHidden = 0x02, kSystem = 0x04, kReadOnly = 0x01;
 
 // The argument block of getxattrat (Linux 6.13).
 struct XattrArgs {
@@ -134,8 +136,9 @@ bool parse_attrib(const char* value, ssize_t n, uint32_t* attrib)
     return i > 2;
 }
 
-// Whether the regular file `name` of `dir` is listed: one attribute read.
-bool listed(const Dir& dir, const char* name)
+// The stored attribute of `name` in `dir`: one attribute read. False when
+// none is stored.
+bool stored_attrib(const Dir& dir, const char* name, uint32_t* attrib)
 {
     char value[256];
     ssize_t n;
@@ -145,11 +148,26 @@ bool listed(const Dir& dir, const char* name)
     } else {
         n = getxattr((dir.path + "/" + name).c_str(), "user.DOSATTRIB", value, sizeof value);
     }
+    return n > 0 && parse_attrib(value, n, attrib);
+}
+
+// Whether the regular file `name` of `dir` is listed.
+bool listed(const Dir& dir, const char* name)
+{
     uint32_t attrib;
-    if (n <= 0 || !parse_attrib(value, n, &attrib)) {
+    if (!stored_attrib(dir, name, &attrib)) {
         attrib = kArchive | (name[0] == '.' ? kHidden : 0);
     }
     return (attrib & kArchive) && !(attrib & (kHidden | kSystem));
+}
+
+// Whether the directory `name` of `dir` is walked, as qor walks only those
+// whose attribute is the directory bit alone: one attribute read.
+bool walked(const Dir& dir, const char* name)
+{
+    uint32_t attrib;
+    return !stored_attrib(dir, name, &attrib) ||
+           (attrib & (kReadOnly | kHidden | kSystem | kArchive)) == 0;
 }
 
 bool is_newer(const struct stat& st)
@@ -167,7 +185,7 @@ void visit(const std::shared_ptr<Dir>& dir, const char* name, std::string* out)
         return;  // gone since the directory was read
     }
     if (S_ISDIR(st.st_mode)) {
-        if (name[0] != '.' && st.st_dev == opt.dev) {
+        if (name[0] != '.' && st.st_dev == opt.dev && walked(*dir, name)) {
             push(Work{dir, name, nullptr, {}});
         }
     } else if (S_ISREG(st.st_mode) && (!opt.newer || is_newer(st)) && listed(*dir, name)) {

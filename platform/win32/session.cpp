@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosted/session.h"
+#include "platform/hosted/session_calls.h"
 #include "platform/hosted/transcript.h"
-#include "platform/win32/cp437.h"
+#include "platform/win32/glyph_utf16.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/system.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/hosted/glyph_utf8.h"
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 using console::host::TerminalMirror;
 using console::hosted::Screen;
@@ -209,4 +209,43 @@ TEST(TerminalMirror, FinishOnAFullLastRowMovesBelowIt)
     m.text("last");
     std::string out = m.mirror.finish(m.screen);
     EXPECT_TRUE(contains(out, "\x1b[25;1H\r\n\x1b[?7h")) << out;
+}
+
+// On a terminal resized to another size than the screen's, the screen is
+// painted whole at its top left, as much of it as fits, and the cursor
+// stays on the terminal; scrolls, whose rows would not line up, are
+// painted rather than played.
+TEST(TerminalMirror, ResizedTerminalIsPaintedWithinItsSize)
+{
+    Mirrored m;
+    for (int n = 1; n <= 25; ++n) {
+        m.screen.move_to(1, static_cast<int16_t>(n));
+        m.text("row " + std::to_string(n));
+    }
+    m.update();
+    m.mirror.resize(80, 24, "");
+    m.text("\r\n");  // row 1 leaves; row 25 moves up to the terminal's last row
+    std::string out = m.update();
+    EXPECT_TRUE(contains(out, "\x1b[H\x1b[2J")) << "painted whole: " << out;
+    EXPECT_FALSE(contains(out, "\n")) << out;
+    EXPECT_TRUE(contains(out, "\x1b[24;1Hrow 25")) << out;
+    EXPECT_FALSE(contains(out, "\x1b[25;")) << "nothing below the terminal: " << out;
+}
+
+// A terminal too small for the screens shows the notice alone, once; the
+// screen goes on changing unseen and comes back whole with a resize that
+// brings no notice.
+TEST(TerminalMirror, NoticeStandsInForThePageUntilTheTerminalFits)
+{
+    Mirrored m;
+    m.text("page");
+    m.update();
+    m.mirror.resize(60, 20, "qor: too small");
+    EXPECT_EQ(text_only(m.update()), "qor: too small");
+    m.text(" more");
+    EXPECT_EQ(m.update(), "") << "nothing is painted over the notice";
+    m.mirror.resize(80, 25, "");
+    std::string out = m.update();
+    EXPECT_TRUE(contains(out, "\x1b[2J")) << out;
+    EXPECT_EQ(text_only(out), "page more");
 }

@@ -186,3 +186,42 @@ TEST(RealTerminal, SignalRestoresTheTerminal)
     EXPECT_EQ(attributed.find("\x1b[1m", attributed.find('\n')), std::string::npos)
         << "the pen is plain again after the run: " << attributed;
 }
+
+// SIGWINCH: a terminal made too small shows a one-line notice in place of
+// the page; made large enough again, it shows the page from the screen
+// model, with nothing of what it showed meanwhile, and keys go on as before.
+TEST(RealTerminal, ResizeDrawsThePageAgain)
+{
+    TmuxRun run(80, 25,
+                {"clear", "print:QOR probe\\r\\n", "lines:3", "goto:1,24", "print:Press a key",
+                 "keys:1", "print: Done"});
+    ASSERT_TRUE(run.shows("Press a key")) << run.screen();
+    const std::string page = rows_text(
+        {"QOR probe", "line 1", "line 2", "line 3", "", "", "", "", "", "", "", "",
+         "",          "",       "",       "",       "", "", "", "", "", "", "", "Press a key"},
+        25);
+    EXPECT_EQ(run.screen(), page);
+
+    run.tmux("resize-window -x 60 -y 20");
+    ASSERT_TRUE(run.shows("the terminal is 60 x 20")) << run.screen();
+    std::string small = run.screen();
+    EXPECT_EQ(small.substr(small.find('\n')), std::string(20, '\n'))
+        << "the notice is the terminal's one line: " << small;
+
+    run.tmux("resize-window -x 100 -y 30");
+    ASSERT_TRUE(run.shows("Press a key")) << run.screen();
+    std::string wide;
+    for (const char* row : {"QOR probe", "line 1", "line 2", "line 3"}) {
+        wide += std::string(row) + "\n";
+    }
+    wide += std::string(19, '\n') + "Press a key\n" + std::string(6, '\n');
+    EXPECT_EQ(run.screen(), wide) << "the page at the top left, nothing else";
+
+    run.tmux("resize-window -x 80 -y 25");
+    ASSERT_TRUE(wait_until([&] { return run.screen() == page; })) << run.screen();
+    run.tmux("send-keys x");
+    ASSERT_TRUE(run.finished()) << run.screen();
+    EXPECT_NE(run.screen().find("Press a key[120] Done"), std::string::npos) << run.screen();
+    EXPECT_EQ(run.file("status"), "0\n");
+    EXPECT_EQ(run.file("after"), run.file("before"));
+}

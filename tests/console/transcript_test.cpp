@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 #include "run.h"
 
 using console::hosted::Screen;

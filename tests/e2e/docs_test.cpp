@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,7 +190,7 @@ TEST(Install, PutsEachFileInItsPlaceAndStripsTheProgram)
     auto r = qortest::run_process({"cmake", "--install", QOR_BUILD_DIR, "--prefix", prefix.path()},
                                   "/", {}, "");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    for (const char* file : {"bin/qor", "share/man/man1/qor.1", "share/qor/QOR.DOC"})
+    for (const char* file : {"bin/qor", "share/man/man1/qor.1.gz", "share/qor/QOR.DOC"})
         EXPECT_FALSE(read_file(prefix.file(file)).empty()) << file;
     if (!read_file(std::string(QOR_BUILD_DIR) + "/QOR.COM").empty()) {
         EXPECT_FALSE(read_file(prefix.file("share/qor/QOR.COM")).empty());
@@ -199,6 +200,24 @@ TEST(Install, PutsEachFileInItsPlaceAndStripsTheProgram)
     ASSERT_EQ(sections.status, 0) << sections.err;
     EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << "stripped";
     EXPECT_EQ(sections.out.find(".debug_info"), std::string::npos) << "stripped";
+
+    // The README's uninstall: the files, then the folders they leave empty.
+    for (const char* file :
+         {"lib/systemd/user/qor-check.timer", "share/bash-completion/completions/qor"})
+        EXPECT_FALSE(read_file(prefix.file(file)).empty()) << file;
+    const std::string readme = read_file(kSource + "/README.md");
+    const std::string uninstall =
+        "    xargs rm -f < build/install_manifest.txt\n"
+        "    xargs -n1 dirname < build/install_manifest.txt | sort -u |\n"
+        "        xargs rmdir -p --ignore-fail-on-non-empty\n";
+    ASSERT_NE(readme.find(uninstall), std::string::npos);
+    // Run in the build folder of this suite, which need not be build/.
+    std::string script = uninstall;
+    for (size_t at; (at = script.find("build/")) != std::string::npos;)
+        script.erase(at, 6);
+    auto removed = qortest::run_process({"sh", "-c", script}, QOR_BUILD_DIR, {}, "");
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_FALSE(std::filesystem::exists(prefix.path())) << "every folder it made is gone";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/console/keys.h"
 #include "platform/host/console/terminal.h"
 #include "platform/host/console/tty.h"
@@ -120,13 +120,47 @@ void start_live()
     atexit(at_exit);
 }
 
+// Why a terminal of cols x rows cannot show the screens whole (true then).
+bool size_unfit(int16_t cols, int16_t rows, std::string* why)
+{
+    constexpr int16_t kMinCols = 80;  // the screens need 80 columns
+    constexpr int16_t kMinRows = 24;  // and the pause prompt's row 24
+    if (cols >= kMinCols && rows >= kMinRows) {
+        return false;
+    }
+    *why = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+           ": the screens need at least " + std::to_string(kMinCols) + " x " +
+           std::to_string(kMinRows);
+    return true;
+}
+
+// Tells the mirror of a stop and continue or a change of size: true when
+// the terminal is to be drawn again.
+bool take_redraw()
+{
+    bool resumed = tty_take_resumed();
+    if (resumed) {
+        session.mirror->invalidate();  // continued after a stop: draw it all again
+    }
+    bool resized = tty_take_resized();
+    int16_t cols = 0;
+    int16_t rows = 0;
+    if (resized && tty_size(&cols, &rows)) {
+        std::string why;
+        std::string notice;
+        if (size_unfit(cols, rows, &why)) {
+            notice = std::string(program_invocation_short_name) + ": " + why;
+        }
+        session.mirror->resize(cols, rows, notice);
+    }
+    return resumed || resized;
+}
+
 // Brings whatever mirrors the screen up to date, in one write.
 void flush()
 {
     if (session.mirror) {
-        if (tty_take_resumed()) {
-            session.mirror->invalidate();  // continued after a stop: draw it all again
-        }
+        take_redraw();
         write_out(session.mirror->update(*session.screen));
         tty_set_farewell(session.mirror->restore());
     }
@@ -232,8 +266,6 @@ uint8_t tty_key()
 
 bool terminal_unfit(std::string* why)
 {
-    constexpr int16_t kMinCols = 80;  // the screens need 80 columns
-    constexpr int16_t kMinRows = 24;  // and the pause prompt's row 24
     int16_t cols = 0;
     int16_t rows = 0;
     if (!tty_size(&cols, &rows)) {
@@ -244,13 +276,7 @@ bool terminal_unfit(std::string* why)
         *why = "TERM=dumb: the terminal cannot place text where the screens need it";
         return true;
     }
-    if (cols >= kMinCols && rows >= kMinRows) {
-        return false;
-    }
-    *why = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-           ": the screens need at least " + std::to_string(kMinCols) + " x " +
-           std::to_string(kMinRows);
-    return true;
+    return size_unfit(cols, rows, why);
 }
 
 void poll_quit()
@@ -269,9 +295,8 @@ void poll_quit()
     if (has_quit_key()) {
         quit();
     }
-    if (session.mirror && tty_take_resumed()) {
-        session.mirror->invalidate();  // continued after a stop while the run was busy
-        flush();
+    if (session.mirror && take_redraw()) {
+        flush();  // continued after a stop, or resized, while the run was busy
     }
 }
 

@@ -30,6 +30,8 @@ constexpr const char* kPenReset = "\x1b[0m";
 TerminalMirror::TerminalMirror(int16_t cols, int16_t rows, uint8_t normal_attr)
     : cols_(cols),
       rows_(rows),
+      term_cols_(cols),
+      term_rows_(rows),
       normal_(normal_attr),
       shown_(static_cast<size_t>(cols) * static_cast<size_t>(rows), Cell{0x20, normal_attr})
 {
@@ -89,6 +91,9 @@ std::string TerminalMirror::update(const Screen& screen)
         out += kAutowrapOff;
         started_ = true;
     }
+    if (!notice_.empty()) {
+        return out + show_notice();
+    }
     if (clear_due_) {
         out += kPenReset;
         out += "\x1b[H\x1b[2J";
@@ -99,8 +104,9 @@ std::string TerminalMirror::update(const Screen& screen)
         clear_due_ = false;
     }
     // Rows the terminal never showed need no scrolling: blank rows would
-    // only fill its scrollback.
-    int n = std::min<int>(scrolls_due_, last_shown_row());
+    // only fill its scrollback. A terminal of another height than the
+    // screen's scrolls other rows than the screen does: it is painted.
+    int n = term_rows_ == rows_ ? std::min<int>(scrolls_due_, last_shown_row()) : 0;
     scrolls_due_ = 0;
     if (n > 0) {
         move(out, 1, rows_);
@@ -116,8 +122,10 @@ std::string TerminalMirror::update(const Screen& screen)
     }
 
     bool painting = false;
-    for (int16_t y = 1; y <= rows_; ++y) {
-        for (int16_t x = 1; x <= cols_; ++x) {
+    int16_t cols = visible_cols();
+    int16_t rows = visible_rows();
+    for (int16_t y = 1; y <= rows; ++y) {
+        for (int16_t x = 1; x <= cols; ++x) {
             const Cell& want = screen.at(x, y);
             Cell& have = shown_[static_cast<size_t>(y - 1) * static_cast<size_t>(cols_) +
                                 static_cast<size_t>(x - 1)];
@@ -139,13 +147,13 @@ std::string TerminalMirror::update(const Screen& screen)
             out += glyph_utf8(want.ch);
             have = want;
             // Without autowrap the cursor stays in the last column.
-            cur_x_ = x < cols_ ? static_cast<int16_t>(x + 1) : int16_t{0};
+            cur_x_ = x < term_cols_ ? static_cast<int16_t>(x + 1) : int16_t{0};
         }
     }
 
     out.append(static_cast<size_t>(bells_due_), '\a');
     bells_due_ = 0;
-    move(out, screen.x(), screen.y());
+    move(out, std::min(screen.x(), cols), std::min(screen.y(), rows));
     if (painting) {
         out += kCursorOn;
     }
@@ -162,6 +170,32 @@ int16_t TerminalMirror::last_shown_row() const
         }
     }
     return 0;
+}
+
+// The notice alone on a cleared terminal, once for each time it is due.
+std::string TerminalMirror::show_notice()
+{
+    scrolls_due_ = 0;
+    if (notice_shown_) {
+        std::string bells(static_cast<size_t>(bells_due_), '\a');
+        bells_due_ = 0;
+        return bells;
+    }
+    notice_shown_ = true;
+    clear_due_ = true;  // the page is painted whole when the terminal fits again
+    cur_x_ = 0;
+    cur_y_ = 0;
+    shown_attr_ = normal_;
+    return std::string(kPenReset) + "\x1b[H\x1b[2J" + notice_;
+}
+
+void TerminalMirror::resize(int16_t cols, int16_t rows, const std::string& notice)
+{
+    invalidate();
+    term_cols_ = cols;
+    term_rows_ = rows;
+    notice_ = notice.substr(0, static_cast<size_t>(cols));  // one line, whatever its length
+    notice_shown_ = false;
 }
 
 // Whether a cell that differs from the terminal lies within the few cells
@@ -185,11 +219,14 @@ bool TerminalMirror::change_ahead(const Screen& screen, int16_t x, int16_t y) co
 std::string TerminalMirror::after_text() const
 {
     int16_t last = last_shown_row();
+    int16_t rows = visible_rows();
     char seq[32];
-    if (last < rows_) {
+    if (notice_shown_) {
+        snprintf(seq, sizeof seq, "\r\n");  // below the notice
+    } else if (last < rows) {
         snprintf(seq, sizeof seq, "\x1b[%d;1H", last + 1);
     } else {
-        snprintf(seq, sizeof seq, "\x1b[%d;1H\r\n", rows_);
+        snprintf(seq, sizeof seq, "\x1b[%d;1H\r\n", rows);
     }
     return seq;
 }

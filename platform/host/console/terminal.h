@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 namespace console::host {
 
@@ -37,15 +37,28 @@ class TerminalMirror : public hosted::ScreenWatcher {
     // whole screen again.
     void invalidate();
 
+    // The terminal is now cols x rows (SIGWINCH): the next update paints
+    // the screen again on it, as much of it as fits from the top left. A
+    // non-empty `notice` says the terminal is too small for the screens:
+    // updates then show that one line alone, until a resize without one.
+    void resize(int16_t cols, int16_t rows, const std::string& notice);
+
   private:
     std::string sgr(uint8_t attr) const;
+    std::string show_notice();
     void move(std::string& out, int16_t x, int16_t y);
     std::string after_text() const;
     int16_t last_shown_row() const;
+    int16_t visible_cols() const { return term_cols_ < cols_ ? term_cols_ : cols_; }
+    int16_t visible_rows() const { return term_rows_ < rows_ ? term_rows_ : rows_; }
     bool change_ahead(const hosted::Screen& screen, int16_t x, int16_t y) const;
 
-    int16_t cols_;
+    int16_t cols_;  // the screen model's size
     int16_t rows_;
+    int16_t term_cols_;  // the terminal's, which a resize may make another
+    int16_t term_rows_;
+    std::string notice_;         // the terminal is too small: this line shows instead
+    bool notice_shown_ = false;  // and the terminal shows it
     uint8_t normal_;
     std::vector<hosted::Cell> shown_;  // what the terminal shows
     bool started_ = false;             // the terminal was cleared and set up

@@ -21,6 +21,7 @@ volatile sig_atomic_t raw_active = 0;    // raw mode is set
 char farewell[256];                      // bytes for the terminal at a signal
 volatile sig_atomic_t farewell_len = 0;  // 0 while farewell is rewritten
 volatile sig_atomic_t resumed = 0;       // SIGCONT came; the screen must be drawn again
+volatile sig_atomic_t resized = 0;       // SIGWINCH came; the terminal has a new size
 
 // The signals whose default action ends the process, but for SIGKILL,
 // which no handler sees. The real-time signals end it too (caught below).
@@ -100,6 +101,12 @@ void on_continue(int)
     errno = saved_errno;
 }
 
+// The terminal's size changed: measured and drawn again at the next chance.
+void on_resize(int)
+{
+    resized = 1;
+}
+
 // Whether the signal's action is still the default one.
 bool is_default(int sig)
 {
@@ -162,8 +169,9 @@ void tty_set_farewell(const std::string& bytes)
     farewell_len = static_cast<sig_atomic_t>(len);
 }
 
-// No handler restarts the call it interrupts: a key read that SIGCONT
-// interrupts returns, so that the screen is drawn again before it waits on.
+// No handler restarts the call it interrupts: a key read that SIGCONT or
+// SIGWINCH interrupts returns, so that the screen is drawn again before it
+// waits on.
 void tty_catch_signals()
 {
     for (int sig : kFatalSignals) {
@@ -182,6 +190,9 @@ void tty_catch_signals()
     if (is_default(SIGCONT)) {
         install(SIGCONT, on_continue, 0);
     }
+    if (is_default(SIGWINCH)) {
+        install(SIGWINCH, on_resize, 0);
+    }
 }
 
 bool tty_take_resumed()
@@ -190,6 +201,15 @@ bool tty_take_resumed()
         return false;
     }
     resumed = 0;
+    return true;
+}
+
+bool tty_take_resized()
+{
+    if (!resized) {
+        return false;
+    }
+    resized = 0;
     return true;
 }
 

@@ -2,7 +2,7 @@
 // opened relative to a descriptor held for a directory above it, by names
 // that never pass through a symbolic link and never cross onto another
 // mount, so that no rename during a walk can lead it outside the drive: a
-// directory that is no longer where the walk found it cannot be opened.
+// directory moved or replaced since the walk found it cannot be opened.
 // Entries are looked at by one name in their directory's descriptor.
 #pragma once
 
@@ -36,9 +36,9 @@ using DirRef = std::shared_ptr<const DirFd>;
 // ENOENT for what is no directory or gone.
 int open_dir_beneath(int at, const char* rel);
 
-// True when the last symbolic link, mount or missing name that
-// open_dir_beneath met tells that a directory is no longer where it was
-// found (as opposed to one that may not be read).
+// True when errno `err` of open_dir_beneath (a symbolic link, a mount, a
+// name missing or no directory) tells that a directory was moved or
+// replaced since it was found, as opposed to one that may not be read.
 bool moved_errno(int err);
 
 // The status of an entry, with the mount it is on.

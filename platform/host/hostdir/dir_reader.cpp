@@ -18,6 +18,7 @@
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/beneath.h"
+#include "platform/host/hostdir/cache_tag.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/name_sort.h"
 #include "platform/host/hostdir/short_name.h"
@@ -42,15 +43,14 @@ struct Raw {
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
   public:
-    StatEntries(int fd, const std::string& path, const ReadHow& how, const char* names, Raw* raws,
+    // `path` is the directory's host path, for the exclude patterns.
+    StatEntries(int fd, std::string_view path, const ReadHow& how, const char* names, Raw* raws,
                 size_t count)
-        : SharedWork(count, kChunkEntries),
-          fd_(fd),
-          path_(path),
-          how_(how),
-          names_(names),
-          raws_(raws)
+        : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
     {
+        if (how.rule.exclude) {
+            dir_names_ = split_host_path(path);
+        }
     }
 
     // The errno of the first entry whose status could not be had, or 0.
@@ -102,6 +102,9 @@ class StatEntries : public SharedWork {
         EntryStat es;
         const struct stat& st = es.st;
         raw->shown = false;
+        if (how_.rule.exclude && how_.rule.exclude->excludes(dir_names_, name)) {
+            return;  // the user's backup leaves it out
+        }
         if (!stat_entry(fd_, name, false, &es)) {
             throw_if_device_error(errno, 2);
             if (errno != ENOENT) {
@@ -111,7 +114,11 @@ class StatEntries : public SharedWork {
             return;
         }
         raw->is_link = S_ISLNK(st.st_mode);
-        if (raw->is_link) {
+        bool own_status = raw->is_link && how_.rule.by_ctime;
+        if (own_status) {
+            // A link of any target, by its own status: the backup saves
+            // the link. It is never a directory, so never entered.
+        } else if (raw->is_link) {
             if (!stat_entry(fd_, name, true, &es) || !S_ISREG(st.st_mode)) {
                 return;  // dangling, or a link to a directory or device
             }
@@ -129,18 +136,18 @@ class StatEntries : public SharedWork {
             return;
         }
         int unread;
-        raw->attrib = host_attributes(EntryAt{fd_, &path_, name, raw->is_link}, st, how_.source,
-                                      how_.rule, &unread);
+        raw->attrib = host_attributes(EntryAt{fd_, name, raw->is_link && !own_status}, st,
+                                      how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
 
     int fd_;
-    const std::string& path_;
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
+    std::vector<std::string_view> dir_names_;  // the directory's path, for the exclude patterns
     std::atomic<int> failed_{kFailedNone};
     std::atomic<int> stat_errno_{0};
     DeviceError error_{0};
@@ -191,6 +198,14 @@ class StatBatches {
             }
         }
     }
+    // Finishes every batch and forgets what they met.
+    void discard()
+    {
+        finish();
+        batches_.clear();
+        shared_.clear();
+        finished_ = 0;
+    }
     // What the batches met, in their order: throws the first device error
     // or want of memory; else the errno of the first entry whose status
     // could not be had, or 0. Sets *shared when a helper ran a chunk.
@@ -232,8 +247,11 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     // `limit`), the status of the first entries is read by helpers
     // meanwhile, in batches, as long as the names and entries fit in the
     // room its size says they take.
+    bool tagged = false;  // a CACHEDIR.TAG among them, where caches are left out
+    bool left_out =
+        !how.subdirectory && how.rule.exclude && how.rule.exclude->excludes_path_or_above(path);
     StatBatches stats(fd, path, how, sharing);
-    bool early = sharing && limit == SIZE_MAX && dir_st.st_size >= kEarlyStatBytes;
+    bool early = sharing && limit == SIZE_MAX && !left_out && dir_st.st_size >= kEarlyStatBytes;
     if (early) {
         names.reserve(static_cast<size_t>(dir_st.st_size) + 1);
         raws.reserve(static_cast<size_t>(dir_st.st_size / kSmallestRecord) + 1);
@@ -263,6 +281,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
                 stats.finish();  // the batches point into what is about to move
                 early = false;
             }
+            tagged = tagged || (how.rule.by_ctime && kCacheTagName == name);
             Raw raw{};
             raw.name_at = static_cast<uint32_t>(names.size());
             memcpy(names.grow(len), name, len);
@@ -275,6 +294,22 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             stats.add(names.data(), raws.data(), batched, raws.size(), true);
             batched = raws.size();
         }
+    }
+
+    if (tagged && is_cache_dir(fd)) {
+        // A cache: only its tag is shown.
+        stats.discard();  // what was read of the other entries is not shown
+        batched = 0;
+        size_t k = 0;
+        while (kCacheTagName != names.data() + raws[k].name_at) {
+            k++;
+        }
+        Raw tag = raws[k];
+        raws.clear();
+        raws.push_back(tag);
+    }
+    if (left_out) {
+        raws.clear();  // the drive's root is left out, and everything in it
     }
 
     // The status and attribute of the rest, shared out when there are many.
@@ -304,17 +339,18 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     listing->entries.reserve(order.size() + dots);
     if (how.subdirectory) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
+        time_t parent_mtime = how.parent_mtime;
         struct stat parent_st;
-        if (fstatat(fd, "..", &parent_st, 0) != 0) {
-            parent_st = dir_st;
+        if (!how.parent_known) {
+            parent_mtime =
+                fstatat(fd, "..", &parent_st, 0) == 0 ? parent_st.st_mtime : dir_st.st_mtime;
         }
         for (const char* dot : {".", ".."}) {
             HostEntry e{};
             name11_from_short(dot, e.name11);
             e.attrib = FA_DIREC;
             if (how.detailed) {
-                pack_dos_time(dot[1] ? parent_st.st_mtime : dir_st.st_mtime, &e.time_word,
-                              &e.date_word);
+                pack_dos_time(dot[1] ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
             }
             listing->entries.push_back(e);
         }

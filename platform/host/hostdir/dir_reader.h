@@ -15,6 +15,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ struct ReadHow {
     AttribSource source;  // where attribute bytes come from
     bool detailed;        // attributes, dates and sizes; else names and the directory bit
     ChangeRule rule;      // the archive and hidden bits where nothing is stored
+    // The parent's modification time, for the date of "..", where the
+    // reader of the parent has it; else it is looked up.
+    bool parent_known = false;
+    time_t parent_mtime = 0;
 };
 
 // Directories with more entries than this have the status of their entries

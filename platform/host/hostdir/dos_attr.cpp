@@ -108,8 +108,8 @@ namespace {
 
 // How this kernel lets an attribute be read by directory and name:
 // getxattrat (Linux 6.13), else a path through the directory's entry in
-// /proc/self/fd, else the whole path. Found at the first read.
-enum XattrWay { kWayUnknown, kWayAt, kWayProc, kWayPath };
+// /proc/self/fd, else the entry opened by its name. Found at the first read.
+enum XattrWay { kWayUnknown, kWayAt, kWayProc, kWayOpen };
 std::atomic<int> xattr_way{kWayUnknown};
 
 // The kernel's argument block of getxattrat.
@@ -144,21 +144,26 @@ static ssize_t read_dosattrib(const EntryAt& at, unsigned char* value, size_t si
         }
         // No such call here (an older kernel, or a filter that refuses
         // calls it does not know).
-        way = access("/proc/self/fd", X_OK) == 0 ? kWayProc : kWayPath;
+        way = access("/proc/self/fd", X_OK) == 0 ? kWayProc : kWayOpen;
         xattr_way.store(way, std::memory_order_relaxed);
     }
-    std::string path;
     if (way == kWayProc) {
-        path = "/proc/self/fd/" + std::to_string(at.dir_fd) + "/" + at.name;
-    } else {
-        path = *at.dir_path;
-        if (path.empty() || path.back() != '/') {
-            path += '/';
-        }
-        path += at.name;
+        std::string path = "/proc/self/fd/" + std::to_string(at.dir_fd) + "/" + at.name;
+        return at.follow ? getxattr(path.c_str(), kDosAttrib, value, size)
+                         : lgetxattr(path.c_str(), kDosAttrib, value, size);
     }
-    return at.follow ? getxattr(path.c_str(), kDosAttrib, value, size)
-                     : lgetxattr(path.c_str(), kDosAttrib, value, size);
+    // Without /proc: the entry opened by its name in its directory, never
+    // by a path that a rename could send elsewhere.
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (at.follow ? 0 : O_NOFOLLOW);
+    int fd = openat(at.dir_fd, at.name, flags);
+    if (fd < 0) {
+        return -1;
+    }
+    ssize_t n = fgetxattr(fd, kDosAttrib, value, size);
+    int err = errno;
+    close(fd);
+    errno = err;
+    return n;
 }
 
 static bool xattr_attributes(const EntryAt& at, uint32_t* attrib, int* unread)

@@ -18,6 +18,14 @@
 
 namespace dos::host {
 
+// The path of the directory that holds the entry `name` of `path`, a
+// pointer into `path` at its last name.
+static std::string parent_path(const std::string& path, const char* name)
+{
+    size_t name_at = static_cast<size_t>(name - path.c_str());
+    return path.substr(0, name_at > 1 ? name_at - 1 : 1);
+}
+
 HostDrive::HostDrive(std::string root, ChangeRule rule) : root_(std::move(root)), rule_(rule)
 {
     while (root_.size() > 1 && root_.back() == '/') {
@@ -62,7 +70,7 @@ void HostDrive::check_medium()
     }
     if (medium_read_ && (st.st_dev != root_dev_ || es.mnt_id != root_mnt_)) {
         note_drive_problem(root_,
-                           "is no longer on the mount it was on: it was unmounted or replaced");
+                           "cannot be used: its mount was unmounted or replaced during the run");
         throw DeviceError{2, 0};
     }
     root_dev_ = st.st_dev;
@@ -170,7 +178,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
             DirRef fd;
             listing = helpers->take(path, stamp, listing_pool().reuse_window_ms, &fd);
             if (listing && fd) {
-                hold_dir(path, std::move(fd));
+                hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
             }
         }
         if (!listing && reuse) {
@@ -184,10 +192,14 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         return nullptr;
     }
     tell_problems(*listing);
-    if (from_helpers && held_fd(path) >= 0) {
-        // Below any directory lie subdirectories, read in full.
+    if (from_helpers) {
+        // Below any directory lie subdirectories, read in full. A listing
+        // whose directory is not held (a helper found nothing below it to
+        // read) leaves the helpers nothing to open.
+        const HeldDir* held = held_at(path);
         helpers->listed(path, dos_length(dir), *listing,
-                        ReadHow{true, root_dev_, root_mnt_, source_, true, rule_}, held_.back().fd);
+                        ReadHow{true, root_dev_, root_mnt_, source_, true, rule_},
+                        held ? held->fd : nullptr);
     }
     return listing;
 }
@@ -211,7 +223,7 @@ void HostDrive::tell_problems(const Listing& listing)
 // The status of the directory at `path`, when it is one the drive shows.
 // With `verify`, this look stands in for the search's medium check: what
 // it cannot find, or finds on another file system, is checked at the root.
-// A directory that is no longer where the walk found it (gone, a link, no
+// A directory moved or replaced since the walk found it (gone, a link, no
 // directory, another mount) is one that cannot be searched, and is told.
 bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st)
 {
@@ -266,22 +278,27 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
     }
     if (ok && dir_st.st_dev == root_dev_) {
         ReadHow how{!dir.empty(), root_dev_, root_mnt_, source_, detailed, rule_};
+        const HeldDir* parent = dir.empty() ? nullptr : held_at(parent_path(path, name));
+        if (parent && parent->mtime_known) {
+            how.parent_known = true;
+            how.parent_mtime = parent->mtime;
+        }
         listing = read_listing(fd, path, dir_st, how, helpers);
     }
     if (listing) {
         medium_read_ = true;
-        hold_dir(path, std::move(ref));
+        hold_dir(path, std::move(ref), dir_st.st_mtime);
     }
     return listing;
 }
 
 // Tells that the directory at `path` cannot be searched, errno `err`
-// saying why: a directory that is no longer where the walk found it, or
+// saying why: a directory moved or replaced since the walk found it, or
 // one that may not be read.
 void HostDrive::note_unsearchable(const std::string& path, int err)
 {
     if (moved_errno(err)) {
-        note_unsearched(path, "cannot be searched: it is no longer the directory found there");
+        note_unsearched(path, "cannot be searched: it was moved or replaced during the walk");
     } else {
         note_unsearched_errno(path, err, "cannot be read");
     }
@@ -305,22 +322,27 @@ int HostDrive::parent_fd(const DirPath& dir, const std::string& path, const char
         *name = root_.c_str();
         return AT_FDCWD;
     }
-    size_t name_at = path.size() - dir.back().host_name.size();
-    *name = path.c_str() + name_at;
-    return held_fd(path.substr(0, name_at > 1 ? name_at - 1 : 1));
+    *name = path.c_str() + path.size() - dir.back().host_name.size();
+    return held_fd(parent_path(path, *name));
 }
 
 // The descriptor of the directory at `path` (the root or below it), held:
 // opened beneath the nearest directory above it that is held, the root
-// first. Held directories that do not lead to it are let go. -1 with
-// errno when it cannot be opened.
+// first. The held directories stay a chain from the root: those that
+// neither lead to `path` nor lie below it are let go, and those below it
+// only when another directory below it is opened. -1 with errno when it
+// cannot be opened.
 int HostDrive::held_fd(const std::string& path)
 {
-    while (!held_.empty() && !leads_to(held_.back().path, path)) {
+    while (!held_.empty() && !leads_to(held_.back().path, path) &&
+           !leads_to(path, held_.back().path)) {
         close_dirs(held_.size() - 1);
     }
-    if (!held_.empty() && held_.back().path == path) {
-        return held_.back().fd->fd();
+    if (const HeldDir* held = held_at(path)) {
+        return held->fd->fd();
+    }
+    while (!held_.empty() && !leads_to(held_.back().path, path)) {
+        close_dirs(held_.size() - 1);
     }
     if (held_.empty()) {
         int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -348,14 +370,26 @@ int HostDrive::held_fd(const std::string& path)
     return fd;
 }
 
-// Holds the descriptor of the directory at `path`, for the lookups of its
-// subdirectories; the directories held lead to it.
-void HostDrive::hold_dir(const std::string& path, DirRef fd)
+// Holds the descriptor of the directory at `path`, read here with
+// modification time `mtime`, for the lookups of its subdirectories; the
+// directories held lead to it.
+void HostDrive::hold_dir(const std::string& path, DirRef fd, time_t mtime)
 {
     while (!held_.empty() && (held_.back().path == path || !leads_to(held_.back().path, path))) {
         close_dirs(held_.size() - 1);
     }
-    held_.push_back(HeldDir{path, std::move(fd)});
+    held_.push_back(HeldDir{path, std::move(fd), true, mtime});
+}
+
+// The held directory at `path`, or null.
+const HostDrive::HeldDir* HostDrive::held_at(const std::string& path) const
+{
+    for (size_t i = held_.size(); i-- > 0;) {
+        if (held_[i].path == path) {
+            return &held_[i];
+        }
+    }
+    return nullptr;
 }
 
 // Lets go of the held directories from the `keep`th on.

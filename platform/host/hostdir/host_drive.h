@@ -51,6 +51,7 @@ class HostDrive : public Drive {
 
   private:
     friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
+    struct HeldDir;
     std::string host_path(const DirPath& dir) const;
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, bool ahead);
     bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
@@ -58,7 +59,8 @@ class HostDrive : public Drive {
                                             bool detailed, bool verify, ReadAhead* helpers);
     int parent_fd(const DirPath& dir, const std::string& path, const char** name);
     int held_fd(const std::string& path);
-    void hold_dir(const std::string& path, DirRef fd);
+    void hold_dir(const std::string& path, DirRef fd, time_t mtime);
+    const HeldDir* held_at(const std::string& path) const;
     void tell_problems(const Listing& listing);
     void note_unsearchable(const std::string& path, int err);
     void close_dirs(size_t keep);
@@ -88,6 +90,8 @@ class HostDrive : public Drive {
     struct HeldDir {
         std::string path;
         DirRef fd;
+        bool mtime_known = false;  // read here: its modification time then
+        time_t mtime = 0;
     };
     std::vector<HeldDir> held_;
     bool read_ahead_tried_ = false;

@@ -314,11 +314,14 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
 {
     std::string prefix = job->path.back() == '/' ? job->path : job->path + '/';
     std::vector<std::shared_ptr<Job>> children;
+    ReadHow how = job->how;  // of what lies below it: the parent is this listing's directory
+    how.parent_known = true;
+    how.parent_mtime = listing.stamp.mtime.tv_sec;
     for (const HostEntry& e : listing.entries) {
         size_t len;
         if (walk_may_enter(e, job->dos_len, &len)) {
-            children.push_back(std::make_shared<Job>(prefix + listing.host_name(e), len, job->how,
-                                                     job, dir, this));
+            children.push_back(
+                std::make_shared<Job>(prefix + listing.host_name(e), len, how, job, dir, this));
         }
     }
     job->children = children;

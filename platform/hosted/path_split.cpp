@@ -1,5 +1,5 @@
 // Splitting DOS paths into their drive and names.
-#include "platform/hosted/dos_path.h"
+#include "platform/hosted/path_split.h"
 
 namespace dos::hosted {
 namespace {
