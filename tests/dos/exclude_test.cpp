@@ -167,4 +167,24 @@ TEST(Exclude, SearchesShowWhatTheBackupSaves)
     EXPECT_EQ(find_all("DOCS\\*.*", 0, true), (std::vector<std::string>{"A.TXT 00", "B.TXT 20"}));
 }
 
+// A cache big enough that helpers read the status of its first entries
+// while its names are still being read shows its tag alone, as a small
+// one does.
+TEST(Exclude, ABigCacheShowsItsTagAlone)
+{
+    TempTree tree;
+    qortest::TempDir outside("qor-exclude");
+    tree.dir("cache");
+    std::string stamp = outside.file("stamp");
+    qortest::write_file(stamp, "");
+    ASSERT_TRUE(qortest::pass_clock(outside.file("probe"), qortest::ctime_of(stamp)));
+    for (int i = 0; i < 8000; i++) {
+        tree.file("cache/a cached thumbnail, number " + std::to_string(i) + ".png");
+    }
+    tree.file("cache/CACHEDIR.TAG", kTag);
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str(), stamp.c_str());
+    EXPECT_EQ(find_all("CACHE\\*.*", 0x10, true),
+              (std::vector<std::string>{". 10", ".. 10", "CACHEDIR.TAG 20"}));
+}
+
 }  // namespace
