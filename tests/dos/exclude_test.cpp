@@ -119,8 +119,8 @@ TEST(Exclude, BadFileEndsTheRunWithStatusTwo)
 
 // A drive under QOR_SINCE with an exclude file: the searches show what the
 // backup saves. A cache shows its tag alone; a tag without the signature,
-// or with it too short, makes no cache; excluded names are not shown; a
-// link counts by its own times, whatever its target does.
+// or with it too short, makes no cache; excluded names are hidden; a link
+// counts by its own times, whatever its target does.
 TEST(Exclude, SearchesShowWhatTheBackupSaves)
 {
     TempTree tree;
@@ -165,6 +165,11 @@ TEST(Exclude, SearchesShowWhatTheBackupSaves)
     EXPECT_EQ(find_all("SHORT\\*.*", 0, true),
               (std::vector<std::string>{"CACHEDIR.TAG 20", "DATA.BIN 20"}));
     EXPECT_EQ(find_all("DOCS\\*.*", 0, true), (std::vector<std::string>{"A.TXT 00", "B.TXT 20"}));
+    // Left out as hidden: no walk offers them, a path still leads through.
+    EXPECT_EQ(
+        find_all("DOCS\\*.*", 0x16, true),
+        (std::vector<std::string>{". 10", ".. 10", "A.O 02", "A.TXT 00", "B.O 22", "B.TXT 20"}));
+    EXPECT_EQ(find_all("DOWNLO~1\\*.*", 0, true), (std::vector<std::string>{"BIG.ISO 20"}));
 }
 
 // A cache big enough that helpers read the status of its first entries

@@ -43,13 +43,15 @@ struct Raw {
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
   public:
-    // `path` is the directory's host path, for the exclude patterns.
+    // `path` is the directory's host path, for the exclude patterns; a
+    // drive's root that they leave out leaves out all of its entries.
     StatEntries(int fd, std::string_view path, const ReadHow& how, const char* names, Raw* raws,
                 size_t count)
         : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
     {
         if (how.rule.exclude) {
             dir_names_ = split_host_path(path);
+            all_excluded_ = !how.subdirectory && how.rule.exclude->excludes_path_or_above(path);
         }
     }
 
@@ -102,9 +104,6 @@ class StatEntries : public SharedWork {
         EntryStat es;
         const struct stat& st = es.st;
         raw->shown = false;
-        if (how_.rule.exclude && how_.rule.exclude->excludes(dir_names_, name)) {
-            return;  // the user's backup leaves it out
-        }
         if (!stat_entry(fd_, name, false, &es)) {
             throw_if_device_error(errno, 2);
             if (errno != ENOENT) {
@@ -139,6 +138,12 @@ class StatEntries : public SharedWork {
         raw->attrib = host_attributes(EntryAt{fd_, name, raw->is_link && !own_status}, st,
                                       how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
+        if (all_excluded_ || (how_.rule.exclude && how_.rule.exclude->excludes(dir_names_, name))) {
+            // The user's backup leaves it out: hidden, so that no walk
+            // offers or enters it, while a path through it still leads to
+            // the catalog the backup check looks for.
+            raw->attrib |= FA_HIDDEN;
+        }
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
@@ -148,6 +153,7 @@ class StatEntries : public SharedWork {
     const char* names_;
     Raw* raws_;
     std::vector<std::string_view> dir_names_;  // the directory's path, for the exclude patterns
+    bool all_excluded_ = false;                // the drive's root, left out by them
     std::atomic<int> failed_{kFailedNone};
     std::atomic<int> stat_errno_{0};
     DeviceError error_{0};
@@ -248,10 +254,8 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     // meanwhile, in batches, as long as the names and entries fit in the
     // room its size says they take.
     bool tagged = false;  // a CACHEDIR.TAG among them, where caches are left out
-    bool left_out =
-        !how.subdirectory && how.rule.exclude && how.rule.exclude->excludes_path_or_above(path);
     StatBatches stats(fd, path, how, sharing);
-    bool early = sharing && limit == SIZE_MAX && !left_out && dir_st.st_size >= kEarlyStatBytes;
+    bool early = sharing && limit == SIZE_MAX && dir_st.st_size >= kEarlyStatBytes;
     if (early) {
         names.reserve(static_cast<size_t>(dir_st.st_size) + 1);
         raws.reserve(static_cast<size_t>(dir_st.st_size / kSmallestRecord) + 1);
@@ -307,9 +311,6 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         Raw tag = raws[k];
         raws.clear();
         raws.push_back(tag);
-    }
-    if (left_out) {
-        raws.clear();  // the drive's root is left out, and everything in it
     }
 
     // The status and attribute of the rest, shared out when there are many.
