@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/run.h"
 #include "platform/host/hostdir/dir_reader.h"
 #include "platform/host/hostdir/listing_pool.h"
 #include "platform/host/hostdir/name_sort.h"

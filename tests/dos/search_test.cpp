@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/run.h"
 #include "platform/host/hostdir/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"

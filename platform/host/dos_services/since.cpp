@@ -1,6 +1,6 @@
 // Reading QOR_SINCE.
 
-#include "platform/host/dos/since.h"
+#include "platform/host/dos_services/since.h"
 
 #include <errno.h>
 #include <string.h>
@@ -8,7 +8,7 @@
 
 #include <limits>
 
-#include "platform/host/dos/quote.h"
+#include "platform/host/dos_services/quote.h"
 
 namespace dos::host {
 

@@ -1,7 +1,7 @@
 // Start of a run: the drive map, the drives, and the starting drive and
 // directory taken from the process's working directory.
 
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/run.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -11,12 +11,12 @@
 
 #include <vector>
 
-#include "platform/host/dos/drive_map.h"
-#include "platform/host/dos/exclude_file.h"
-#include "platform/host/dos/host.h"
-#include "platform/host/dos/process.h"
-#include "platform/host/dos/since.h"
-#include "platform/host/dos/walk_errors.h"
+#include "platform/host/dos_services/drive_map.h"
+#include "platform/host/dos_services/exclude_file.h"
+#include "platform/host/dos_services/extras.h"
+#include "platform/host/dos_services/process.h"
+#include "platform/host/dos_services/since.h"
+#include "platform/host/dos_services/walk_errors.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"

@@ -6,9 +6,9 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
-#include "platform/host/dos/dos_path.h"
-#include "platform/host/dos/harderr.h"
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/dos_path.h"
+#include "platform/host/dos_services/harderr.h"
+#include "platform/host/dos_services/run.h"
 
 namespace dos {
 

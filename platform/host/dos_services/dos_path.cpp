@@ -1,6 +1,6 @@
 // Splitting and following DOS paths.
 
-#include "platform/host/dos/dos_path.h"
+#include "platform/host/dos_services/dos_path.h"
 
 #include "platform/common/dos_names.h"
 

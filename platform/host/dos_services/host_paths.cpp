@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "platform/host/console/console_calls.h"
-#include "platform/host/dos/host.h"
-#include "platform/host/dos/quote.h"
+#include "platform/host/dos_services/extras.h"
+#include "platform/host/dos_services/quote.h"
 #include "platform/hosted.h"
 
 namespace hosted {

@@ -15,9 +15,9 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
-#include "platform/host/dos/harderr.h"
-#include "platform/host/dos/run.h"
-#include "platform/host/dos/walk_errors.h"
+#include "platform/host/dos_services/harderr.h"
+#include "platform/host/dos_services/run.h"
+#include "platform/host/dos_services/walk_errors.h"
 #include "platform/hosted.h"
 
 namespace dos::host {

@@ -1,9 +1,9 @@
-#include "platform/host/dos/walk_errors.h"
+#include "platform/host/dos_services/walk_errors.h"
 
 #include <string>
 
 #include "platform/common/device_errors.h"
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/run.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/hosted/device_error.h"
 

@@ -1,6 +1,6 @@
 // Reading QOR_EXCLUDE.
 
-#include "platform/host/dos/exclude_file.h"
+#include "platform/host/dos_services/exclude_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/dos/quote.h"
+#include "platform/host/dos_services/quote.h"
 
 namespace dos::host {
 

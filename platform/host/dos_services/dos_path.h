@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/run.h"
 #include "platform/hosted/path_split.h"
 
 namespace dos::host {

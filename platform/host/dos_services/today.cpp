@@ -5,8 +5,8 @@
 #include <time.h>
 
 #include "platform/dos.h"
-#include "platform/host/dos/host.h"
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/extras.h"
+#include "platform/host/dos_services/run.h"
 #include "platform/hosted/device_error.h"
 
 namespace dos::host {

@@ -2,7 +2,7 @@
 // services: where the run keeps the hook, and how a fault is told.
 #include <stdio.h>
 
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/run.h"
 #include "platform/hosted/device_error.h"
 
 namespace dos::hosted {

@@ -1,10 +1,10 @@
 // Parsing of the drive map.
 
-#include "platform/host/dos/drive_map.h"
+#include "platform/host/dos_services/drive_map.h"
 
 #include <string_view>
 
-#include "platform/host/dos/quote.h"
+#include "platform/host/dos_services/quote.h"
 
 namespace dos::host {
 

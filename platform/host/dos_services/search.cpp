@@ -6,10 +6,10 @@
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/console/console_calls.h"
-#include "platform/host/dos/dos_path.h"
-#include "platform/host/dos/harderr.h"
-#include "platform/host/dos/run.h"
-#include "platform/host/dos/walk_errors.h"
+#include "platform/host/dos_services/dos_path.h"
+#include "platform/host/dos_services/harderr.h"
+#include "platform/host/dos_services/run.h"
+#include "platform/host/dos_services/walk_errors.h"
 
 namespace dos {
 

@@ -1,4 +1,4 @@
-#include "platform/host/dos/quote.h"
+#include "platform/host/dos_services/quote.h"
 
 #include <stdio.h>
 

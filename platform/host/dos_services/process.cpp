@@ -1,6 +1,6 @@
 // The ends of a run.
 
-#include "platform/host/dos/process.h"
+#include "platform/host/dos_services/process.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,10 +10,10 @@
 
 #include "platform/dos.h"
 #include "platform/host/console/console_calls.h"
-#include "platform/host/dos/host.h"
-#include "platform/host/dos/quote.h"
-#include "platform/host/dos/run.h"
-#include "platform/host/dos/walk_errors.h"
+#include "platform/host/dos_services/extras.h"
+#include "platform/host/dos_services/quote.h"
+#include "platform/host/dos_services/run.h"
+#include "platform/host/dos_services/walk_errors.h"
 #include "platform/host/drive/reasons.h"
 
 namespace dos::host {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host/dos/host.h"
-#include "platform/host/dos/run.h"
+#include "platform/host/dos_services/extras.h"
+#include "platform/host/dos_services/run.h"
 
 namespace dos::host {
 
