@@ -1,6 +1,6 @@
 // Packing of last-write times.
 
-#include "platform/host/rules/dos_time.h"
+#include "platform/host/packing/host_time.h"
 
 namespace dos::host {
 
