@@ -1,5 +1,5 @@
 // The terminal mirror's output for given screens, in-process.
-#include "platform/host/console/terminal.h"
+#include "platform/host/console/terminal_mirror.h"
 
 #include <gtest/gtest.h>
 

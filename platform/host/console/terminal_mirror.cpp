@@ -1,5 +1,5 @@
 // Mirroring the screen model on an ANSI terminal.
-#include "platform/host/console/terminal.h"
+#include "platform/host/console/terminal_mirror.h"
 
 #include <stdio.h>
 
