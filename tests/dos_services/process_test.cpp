@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "seams/dos_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

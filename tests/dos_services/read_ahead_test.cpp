@@ -17,7 +17,7 @@
 #include "platform/host/hostdir/short_name.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

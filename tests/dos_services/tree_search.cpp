@@ -1,4 +1,4 @@
-#include "tree.h"
+#include "tree_search.h"
 
 #include <stdio.h>
 

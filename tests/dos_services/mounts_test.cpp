@@ -13,7 +13,7 @@
 
 #include "platform/host/drive/reasons.h"
 #include "seams/dos_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

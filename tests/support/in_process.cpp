@@ -1,4 +1,4 @@
-#include "support/run.h"
+#include "support/in_process.h"
 
 namespace qortest {
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "seams/dos_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

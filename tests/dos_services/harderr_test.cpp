@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "seams/dos_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

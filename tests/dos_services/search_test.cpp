@@ -9,7 +9,7 @@
 #include "platform/host/hostdir/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

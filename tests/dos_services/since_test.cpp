@@ -14,7 +14,7 @@
 #include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

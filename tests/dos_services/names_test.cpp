@@ -8,7 +8,7 @@
 #include "platform/common/dos_names.h"
 #include "platform/host/hostdir/short_name.h"
 #include "seams/dos_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 

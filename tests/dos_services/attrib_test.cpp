@@ -4,7 +4,7 @@
 
 #include "platform/host/hostdir/dos_attr.h"
 #include "seams/dos_seams.h"
-#include "tree.h"
+#include "tree_search.h"
 
 namespace {
 
