@@ -139,7 +139,7 @@ void start()
     if (console_out) {
         open_buffer();
     } else {
-        session.transcript = std::make_unique<Transcript>("\r\n");
+        session.transcript = std::make_unique<Transcript>(Transcript::LineEnd::kCrLf);
         session.screen->watch(session.transcript.get());
     }
     if (GetConsoleMode(session.in, &session.user_in_mode)) {

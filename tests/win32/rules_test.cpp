@@ -255,7 +255,7 @@ TEST(ScreenModel, ControlBytesWrapAndScroll)
 TEST(ScreenModel, TranscriptPagesAndScrolledRows)
 {
     Screen s(80, 25, 0x07);
-    Transcript t("\r\n");
+    Transcript t(Transcript::LineEnd::kCrLf);
     s.watch(&t);
     s.clear();  // a blank page makes no separator
     s.write("one\r\n\x01", 6);

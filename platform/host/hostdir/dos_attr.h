@@ -35,8 +35,8 @@ enum class AttribSource { kXattr, kFatIoctl };
 // dot files and directories are walked and listed like any other; a
 // symbolic link is an entry of its own, changed by its own status-change
 // time, since a backup saves the link and not its target; the contents of
-// cache directories (cache_tag.h) and what `exclude` matches are left out,
-// as the backup leaves them out.
+// cache directories (cache_tag.h) are left out and what `exclude` matches
+// is hidden, as the backup leaves them out.
 struct ChangeRule {
     bool by_ctime = false;
     struct timespec since {};  // the earliest time there is when no backup was ever made

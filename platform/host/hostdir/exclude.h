@@ -13,7 +13,9 @@
 // from the root of the file system; any other matches the trailing names
 // of a path (so "*.o" matches every object file, "cache/tmp" every "tmp"
 // in a directory "cache"). A directory that matches is left out with
-// everything below it.
+// everything below it. The drive shows what is left out as hidden, so
+// that no walk lists or enters it, while a path through it still leads
+// to a file that the program looks up by name (the backup catalog).
 #pragma once
 
 #include <string>

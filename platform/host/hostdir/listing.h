@@ -36,6 +36,7 @@ class PodBuffer {
     ~PodBuffer() { free(data_); }
 
     size_t size() const { return size_; }
+    size_t capacity() const { return cap_; }
     bool empty() const { return size_ == 0; }
     T* data() { return data_; }
     const T* data() const { return data_; }
