@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/common/device_errors.h"
+#include "platform/common/device_error_words.h"
 #include "platform/host/dos_services/run.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/hosted/device_error.h"
