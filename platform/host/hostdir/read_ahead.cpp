@@ -4,12 +4,15 @@
 
 #include <assert.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/host/hostdir/walk_guess.h"
 
@@ -20,6 +23,20 @@ namespace {
 enum JobState : int { kQueued, kReading, kDone, kFailed, kWalk };
 
 constexpr int kMaxHelpers = 14;
+constexpr int kMaxArenas = 4;
+constexpr rlim_t kWalkFiles = 64;
+
+// Descriptors the helpers may use: those the process may open, less
+// kWalkFiles for the walk itself (its held directories, the console).
+int spare_files()
+{
+    struct rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
+        return INT_MAX;
+    }
+    rlim_t spare = files.rlim_cur > kWalkFiles ? files.rlim_cur - kWalkFiles : 0;
+    return static_cast<int>(std::min<rlim_t>(spare, INT_MAX));
+}
 
 // True when `dir` is the parent directory of `path`, both whole host paths.
 bool is_parent(const std::string& dir, const std::string& path)
@@ -147,11 +164,23 @@ int ReadAhead::helpers_for_cores()
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
         cores = CPU_COUNT(&set);
     }
-    return std::clamp(cores - 1, 0, kMaxHelpers);
+    return std::clamp(std::min(cores - 1, spare_files() / 4), 0, kMaxHelpers);
 }
 
 ReadAhead::ReadAhead(int helpers)
 {
+    // Helpers allocate from at most kMaxArenas malloc arenas besides the
+    // walk's (see Memory in read_ahead.h).
+    if (helpers > kMaxArenas) {
+        mallopt(M_ARENA_MAX, 1 + kMaxArenas);
+    }
+    // Each helper has up to two descriptors open while it reads (the
+    // directory, and an entry on a vfat mount); half of what is spare
+    // besides those may be held for jobs.
+    int spare = spare_files();
+    if (spare != INT_MAX) {
+        max_dirs_ahead_ = std::clamp(spare / 2 - 2 * helpers, 1, kMaxDirsAhead);
+    }
     for (int i = 0; i <= helpers; i++) {
         deques_.push_back(std::make_unique<Deque>());
     }
@@ -274,12 +303,14 @@ void ReadAhead::taken(Job& job)
     room_again();
 }
 
-// Wakes helpers that stopped at a bound, once there is room again.
+// Wakes helpers that stopped at a bound, once there is room again for
+// several jobs: a quarter of each bound, so that they are not woken for
+// every directory the walk takes.
 void ReadAhead::room_again()
 {
     if (stalled_.load(std::memory_order_relaxed) &&
-        entries_ahead_.load(std::memory_order_relaxed) < kMaxEntriesAhead &&
-        dirs_ahead_.load(std::memory_order_relaxed) < kMaxDirsAhead) {
+        entries_ahead_.load(std::memory_order_relaxed) < kMaxEntriesAhead - kMaxEntriesAhead / 4 &&
+        dirs_ahead_.load(std::memory_order_relaxed) < max_dirs_ahead_ - max_dirs_ahead_ / 4) {
         stalled_.store(false, std::memory_order_relaxed);
         wake(threads_.size());
     }
@@ -378,7 +409,7 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::pick()
 {
     for (int attempt = 0; attempt < 4; attempt++) {
         if (entries_ahead_.load(std::memory_order_relaxed) >= kMaxEntriesAhead ||
-            dirs_ahead_.load(std::memory_order_relaxed) >= kMaxDirsAhead) {
+            dirs_ahead_.load(std::memory_order_relaxed) >= max_dirs_ahead_) {
             stalled_.store(true, std::memory_order_relaxed);
             room_again();  // the walk may have made room meanwhile
             return nullptr;
