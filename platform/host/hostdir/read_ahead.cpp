@@ -139,7 +139,8 @@ struct ReadAhead::Job {
     std::atomic<int>* const dirs_ahead;
 
     std::atomic<int> state{kQueued};
-    std::atomic<bool> left{false};  // the walk has left it
+    std::atomic<bool> left{false};     // the walk has left it
+    std::atomic<bool> awaited{false};  // the walk waits for it to be read
     // Written by the thread that read the job, before done; then the walk's.
     std::shared_ptr<const Listing> listing;
     std::vector<std::shared_ptr<Job>> children;
@@ -153,6 +154,10 @@ struct ReadAhead::Job {
 struct ReadAhead::Deque {
     std::mutex mutex;                        // guards jobs
     std::vector<std::shared_ptr<Job>> jobs;  // the nearest at the back
+    // The size of jobs, set under the mutex, so that a deque with none is
+    // passed over without taking its mutex. Set before the wake that tells
+    // of new jobs, so that a helper woken by it sees them.
+    std::atomic<size_t> count{0};
 };
 
 int ReadAhead::helpers_for_cores()
@@ -277,7 +282,12 @@ std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const Di
     }
     while (state == kReading) {
         if (!help_once()) {
-            job.state.wait(kReading, std::memory_order_acquire);
+            // Said before the last look, so that the helper, which looks
+            // after its last store, wakes the walk only when it may sleep.
+            job.awaited.store(true, std::memory_order_seq_cst);
+            if (job.state.load(std::memory_order_seq_cst) == kReading) {
+                job.state.wait(kReading, std::memory_order_acquire);
+            }
         }
         state = job.state.load(std::memory_order_acquire);
     }
@@ -363,8 +373,12 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
     {
         std::lock_guard<std::mutex> lock(to.mutex);
         to.jobs.insert(to.jobs.end(), children.rbegin(), children.rend());
+        to.count.store(to.jobs.size(), std::memory_order_release);
     }
-    wake(children.size());
+    // A helper takes the second nearest job, so one helper fewer than the
+    // jobs is woken: a directory with one subdirectory, the most common
+    // kind in a tree of many small ones, wakes nobody.
+    wake(children.size() - 1);
 }
 
 void ReadAhead::wake(size_t jobs)
@@ -387,6 +401,9 @@ void ReadAhead::wake(size_t jobs)
 // null). Jobs claimed or dropped leave the deque.
 void ReadAhead::nearest_two(Deque& deque, std::shared_ptr<Job> out[2])
 {
+    if (deque.count.load(std::memory_order_acquire) == 0) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(deque.mutex);
     std::vector<std::shared_ptr<Job>>& jobs = deque.jobs;
     int found = 0;
@@ -398,6 +415,7 @@ void ReadAhead::nearest_two(Deque& deque, std::shared_ptr<Job> out[2])
         }
         out[found++] = jobs[i];
     }
+    deque.count.store(jobs.size(), std::memory_order_release);
 }
 
 // The job a helper reads next, claimed: the second nearest queued job to
@@ -489,8 +507,10 @@ void ReadAhead::read_job(const std::shared_ptr<Job>& job, int self)
         entries_ahead_.fetch_add(job->counted, std::memory_order_relaxed);
         job->listing = std::move(listing);
     }
-    job->state.store(job->listing ? kDone : kFailed, std::memory_order_release);
-    job->state.notify_all();
+    job->state.store(job->listing ? kDone : kFailed, std::memory_order_seq_cst);
+    if (job->awaited.load(std::memory_order_seq_cst)) {
+        job->state.notify_all();
+    }
 }
 
 void ReadAhead::serve(int self)
