@@ -15,18 +15,10 @@ int16_t curDepth = -1;            // depth of the directory the running step sea
 int16_t done;                     // result of the latest subdirectory findfirst/findnext
 dos::ffblk fileBlock[kMaxDepth];  // fileBlock[d]: subdirectory search at depth d
 
-// Only a plain directory is entered: its attribute byte is exactly the
-// directory bit, and "." and ".." (and any name that begins with a dot)
-// are passed over.
-bool qualifies(const dos::ffblk* entry)
-{
-    return entry->ff_attrib == dos::FA_DIREC && entry->ff_name[0] != '.';
-}
-
 // Advances the search of the current depth to the next directory to enter.
 void skip_to_qualifying()
 {
-    while (done == 0 && !qualifies(&fileBlock[curDepth]))
+    while (done == 0 && !walk_enters(&fileBlock[curDepth]))
         done = dos::findnext(&fileBlock[curDepth]);
 }
 

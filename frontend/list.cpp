@@ -1,8 +1,11 @@
 // qor --list [-0] <drive letter>: the changed files of a drive as other
-// tools take them, one host path a line. The drive is checked, walked and
-// filtered by the program's own drive check, walk and lister test; only
-// the line differs: the host's name of each file instead of its 8.3 path,
-// and no screen, no pages, no keys, no header.
+// tools take them, one host path a line. The drive is checked by the
+// program's own drive check and its files filtered by the lister's test;
+// the line is the host's name of each file instead of its 8.3 path, with
+// no screen, no pages, no keys, no header. Where the system has a view of
+// its own (Linux), the walk is that view's, with the walk's rule for the
+// directories it enters but none of DOS's limits on depth and path
+// length, in the walk's order; elsewhere it is the program's walk.
 #include <stdio.h>
 #include <string.h>
 
@@ -23,6 +26,15 @@ namespace {
 bool nul_ended;    // -0: each path ends in a NUL, not a line feed
 bool to_terminal;  // lines for a person: names quoted as ls quotes them
 
+// One line of the list.
+void print_path(const std::string& found)
+{
+    std::string path = to_terminal ? hosted::quote_name(found) : found;
+    path += nul_ended ? '\0' : '\n';
+    if (fwrite(path.data(), 1, path.size(), stdout) != path.size())
+        finish_output();
+}
+
 // The walk callback: the lister's test, then the host's name of the file.
 // A file that cannot be named any more (removed since the search found
 // it) is no longer there to list.
@@ -31,13 +43,13 @@ void list_entry(dos::ffblk* searchRec)
     if (!is_changed(searchRec))
         return;
     std::string path = hosted::outside_path(searchRec);
-    if (path.empty())
-        return;
-    if (to_terminal)
-        path = hosted::quote_name(path);
-    path += nul_ended ? '\0' : '\n';
-    if (fwrite(path.data(), 1, path.size(), stdout) != path.size())
-        finish_output();
+    if (!path.empty())
+        print_path(path);
+}
+
+bool is_changed_file(const dos::ffblk* found)
+{
+    return is_changed(found);
 }
 
 // "C", "c" or "C:".
@@ -75,7 +87,8 @@ void list(int argc, char* argv[])
     }
     // The hook notes every device error in error_num and fails the call
     // that met it; the walk goes on past it.
-    DirTree("*.*", 0, list_entry);
+    if (!hosted::walk_outside(drive, walk_enters, is_changed_file, print_path))
+        DirTree("*.*", 0, list_entry);
     finish_output();
     if (error_num >= 0) {
         fprintf(stderr, "%s: --list: drive %c: %s (device error %d); some files may be missing\n",

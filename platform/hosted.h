@@ -38,6 +38,18 @@ bool output_is_terminal();
 // the transcript.
 bool terminal_unfit(std::string* why);
 
+// The system's own view of a whole drive, for --list: a walk from the
+// root of `drive` with none of DOS's limits on depth and path length.
+// Depth first, as DirTree walks: in each directory, every subdirectory
+// that `enters` takes (in the order the drive gives them), each with
+// everything below it, then the directory's own normal files (no hidden,
+// system or directory entries), each that `wanted` takes going to `found`
+// with its outside_path. Device errors go to the device-error hook as in
+// any service; a directory that meets one is passed over. False when the
+// system has no such view (the caller then walks the DOS view).
+bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
+                  bool (*wanted)(const dos::ffblk*), void (*found)(const std::string& path));
+
 // Why the drive of `letter` is not valid, for --list's message.
 std::string why_no_drive(char letter);
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/common/cprintf_text.h"
-#include "platform/hosted/session.h"
+#include "platform/hosted/session_calls.h"
 
 namespace console {
 

@@ -38,8 +38,7 @@ std::string Transcript::take()
 void Transcript::line(const Cell* cells, int16_t cols)
 {
     if (separator_due_) {
-        out_ += '\f';
-        out_ += line_end_;
+        out_ += crlf_ ? "\f\r\n" : "\f\n";
         separator_due_ = false;
     }
     int16_t end = cols;
@@ -64,9 +63,10 @@ void Transcript::line(const Cell* cells, int16_t cols)
             }
         }
     }
-    for (const char* e = line_end_; *e; ++e) {
-        buf[n++] = *e;
+    if (crlf_) {
+        buf[n++] = '\r';
     }
+    buf[n++] = '\n';
     out_.append(buf, n);
     page_has_lines_ = true;
 }

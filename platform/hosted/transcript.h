@@ -7,14 +7,15 @@
 
 #include <string>
 
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 namespace console::hosted {
 
 class Transcript : public ScreenWatcher {
   public:
-    // `line_end` ends each line: "\n" on Linux, "\r\n" on Windows.
-    explicit Transcript(const char* line_end) : line_end_(line_end) {}
+    // How each line ends: LF on Linux, CR LF on Windows.
+    enum class LineEnd { kLf, kCrLf };
+    explicit Transcript(LineEnd end) : crlf_(end == LineEnd::kCrLf) {}
 
     void on_scroll(const Screen& screen, const Cell* cells) override;
     void on_clear(const Screen& screen) override;
@@ -30,7 +31,7 @@ class Transcript : public ScreenWatcher {
     void line(const Cell* cells, int16_t cols);
     void page(const Screen& screen);
 
-    const char* line_end_;
+    bool crlf_;                    // lines end in CR LF, else in LF
     std::string out_;              // text not yet taken
     bool page_has_lines_ = false;  // this page has put lines out
     bool separator_due_ = false;   // a clear ended a page with lines

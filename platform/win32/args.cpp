@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/cp437.h"
+#include "platform/win32/glyph_utf16.h"
 #include "platform/win32/system.h"
 
 extern "C" int __real_main(int argc, char** argv, char** envp);

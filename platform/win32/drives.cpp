@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/win32/device_error.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"
+#include "platform/win32/system_errors.h"
 
 namespace dos::win32 {
 namespace {

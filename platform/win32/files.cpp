@@ -6,13 +6,13 @@
 
 #include "platform/common/dos_time.h"
 #include "platform/dos.h"
-#include "platform/win32/device_error.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/process.h"
 #include "platform/win32/system.h"
-#include "platform/win32/text.h"
+#include "platform/win32/system_errors.h"
+#include "platform/win32/unicode.h"
 
 namespace dos {
 

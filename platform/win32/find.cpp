@@ -6,12 +6,12 @@
 #include <string.h>
 
 #include "platform/dos.h"
-#include "platform/win32/device_error.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/system.h"
-#include "platform/win32/text.h"
+#include "platform/win32/system_errors.h"
+#include "platform/win32/unicode.h"
 
 namespace dos::win32 {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"
-#include "platform/win32/text.h"
+#include "platform/win32/unicode.h"
 
 namespace hosted {
 namespace {
@@ -108,6 +108,14 @@ bool output_is_terminal()
 // The run draws on an 80 x 25 console buffer of its own (session.cpp),
 // whatever the size of the user's window.
 bool terminal_unfit(std::string*)
+{
+    return false;
+}
+
+// Windows lists the drive in its DOS view (its long names are the
+// paths), so --list walks it by DirTree.
+bool walk_outside(int16_t, bool (*)(const dos::ffblk*), bool (*)(const dos::ffblk*),
+                  void (*)(const std::string&))
 {
     return false;
 }

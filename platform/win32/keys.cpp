@@ -1,7 +1,7 @@
 // The PC keyboard's extended codes, by scan code and modifier.
 #include "platform/win32/keys.h"
 
-#include "platform/win32/cp437.h"
+#include "platform/win32/glyph_utf16.h"
 
 namespace console::win32 {
 namespace {

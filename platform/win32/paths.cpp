@@ -3,10 +3,10 @@
 
 #include <string.h>
 
-#include "platform/win32/device_error.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/system.h"
-#include "platform/win32/text.h"
+#include "platform/win32/system_errors.h"
+#include "platform/win32/unicode.h"
 
 namespace dos::win32 {
 namespace {

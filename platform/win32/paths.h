@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/dos_path.h"
+#include "platform/hosted/path_split.h"
 #include "platform/win32/run.h"
 
 namespace dos::win32 {

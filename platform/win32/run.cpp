@@ -4,7 +4,7 @@
 #include "platform/win32/dos_name.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/system.h"
-#include "platform/win32/text.h"
+#include "platform/win32/unicode.h"
 
 namespace dos::win32 {
 namespace {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosted/session.h"
+#include "platform/hosted/session_calls.h"
 #include "platform/hosted/transcript.h"
-#include "platform/win32/cp437.h"
+#include "platform/win32/glyph_utf16.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/system.h"
 
@@ -139,7 +139,7 @@ void start()
     if (console_out) {
         open_buffer();
     } else {
-        session.transcript = std::make_unique<Transcript>("\r\n");
+        session.transcript = std::make_unique<Transcript>(Transcript::LineEnd::kCrLf);
         session.screen->watch(session.transcript.get());
     }
     if (GetConsoleMode(session.in, &session.user_in_mode)) {

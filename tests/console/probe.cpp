@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/console/session.h"
 
 namespace {

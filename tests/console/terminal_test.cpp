@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/hosted/glyph_utf8.h"
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 using console::host::TerminalMirror;
 using console::hosted::Screen;

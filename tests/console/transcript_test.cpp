@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 #include "run.h"
 
 using console::hosted::Screen;
@@ -146,7 +146,7 @@ TEST(Transcript, Pages)
     for (const TranscriptCase& c : kTranscriptCases) {
         SCOPED_TRACE(c.name);
         Screen screen(80, 25, 7);
-        Transcript transcript("\n");
+        Transcript transcript(Transcript::LineEnd::kLf);
         screen.watch(&transcript);
         c.act(screen);
         transcript.finish(screen);
@@ -157,7 +157,7 @@ TEST(Transcript, Pages)
 TEST(Transcript, TakeHandsOutEachPieceOnce)
 {
     Screen screen(80, 25, 7);
-    Transcript transcript("\n");
+    Transcript transcript(Transcript::LineEnd::kLf);
     screen.watch(&transcript);
     text(screen, "one");
     screen.clear();

@@ -49,10 +49,10 @@ class Walk : public ::testing::Test {
 
 TEST_F(Walk, PostOrderSubdirectoriesFirstThenTheDirectoryItself)
 {
-    tree.file("c/S/s.txt");
-    tree.file("c/S/P/p.txt");
-    tree.file("c/S/P/R/r.txt");
-    tree.file("c/S/Q/q.txt");
+    tree.file("c/S/s.txt", 0x20);
+    tree.file("c/S/P/p.txt", 0x20);
+    tree.file("c/S/P/R/r.txt", 0x20);
+    tree.file("c/S/Q/q.txt", 0x20);
     start("\\S");
     DirTree("*.*", 0, record);
     EXPECT_EQ(reports, (std::vector<std::string>{"C:\\S\\P\\R|R.TXT", "C:\\S\\P|P.TXT",
@@ -75,9 +75,9 @@ TEST_F(Walk, DepthLimitOfFifteenLevels)
     // left without a search, then the walk goes on with depth 14's next.
     std::string rel = "c";
     for (int depth = 0; depth <= 16; ++depth) {
-        tree.file(rel + "/f" + std::to_string(depth) + ".txt");
+        tree.file(rel + "/f" + std::to_string(depth) + ".txt", 0x20);
         if (depth == 14)
-            tree.file(rel + "/Z/z15.txt");  // a second directory of depth 15
+            tree.file(rel + "/Z/z15.txt", 0x20);  // a second directory of depth 15
         rel += "/" + std::string(1, static_cast<char>('A' + depth));
     }
     start();
@@ -91,14 +91,14 @@ TEST_F(Walk, DepthLimitOfFifteenLevels)
 
 TEST_F(Walk, OnlyPlainDirectoriesAreEntered)
 {
-    tree.file("c/PLAIN/in.txt");
-    tree.file("c/ARCHDIR/no1.txt");
+    tree.file("c/PLAIN/in.txt", 0x20);
+    tree.file("c/ARCHDIR/no1.txt", 0x20);
     tree.attrib("c/ARCHDIR", 0x30);  // directory and archive
-    tree.file("c/RODIR/no2.txt");
+    tree.file("c/RODIR/no2.txt", 0x20);
     tree.attrib("c/RODIR", 0x11);  // directory and read-only
-    tree.file("c/HIDDIR/no3.txt");
+    tree.file("c/HIDDIR/no3.txt", 0x20);
     tree.attrib("c/HIDDIR", 0x12);  // hidden: not even returned
-    tree.file("c/.dotdir/no4.txt");
+    tree.file("c/.dotdir/no4.txt", 0x20);
     start();
     DirTree("*.*", 0, record);
     EXPECT_EQ(reports, (std::vector<std::string>{"C:\\PLAIN|IN.TXT"}));
@@ -106,10 +106,10 @@ TEST_F(Walk, OnlyPlainDirectoriesAreEntered)
 
 TEST_F(Walk, PatternRestrictsOnlyTheReportedEntries)
 {
-    tree.file("c/DATA.DAT/deep.txt");
-    tree.file("c/DATA.DAT/deep.doc");
-    tree.file("c/top.txt");
-    tree.file("c/top.doc");
+    tree.file("c/DATA.DAT/deep.txt", 0x20);
+    tree.file("c/DATA.DAT/deep.doc", 0x20);
+    tree.file("c/top.txt", 0x20);
+    tree.file("c/top.doc", 0x20);
     start();
     static const char pattern[] = "*.TXT";
     DirTree(pattern, 0, record);
@@ -130,9 +130,9 @@ TEST_F(Walk, SubdirectoryThatCannotBeEnteredIsSkipped)
     start_rel += "/EEEEEE";
     start_dos += "\\EEEEEE";
     ASSERT_EQ(start_dos.size(), 1u + 60u);
-    tree.file(start_rel + "/AAAAAAAA/lost.txt");
-    tree.file(start_rel + "/B/b.txt");
-    tree.file(start_rel + "/s.txt");
+    tree.file(start_rel + "/AAAAAAAA/lost.txt", 0x20);
+    tree.file(start_rel + "/B/b.txt", 0x20);
+    tree.file(start_rel + "/s.txt", 0x20);
     start(start_dos.c_str());
     DirTree("*.*", 0, record);
     ASSERT_EQ(reports.size(), 2u);

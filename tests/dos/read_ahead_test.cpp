@@ -1,7 +1,10 @@
 // The read-ahead of a walk: what helpers read is what the walk would have
 // read itself, and a big directory read in shares keeps its order.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sched.h>
+#include <stdlib.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <string>
@@ -138,19 +141,43 @@ TEST(ReadAhead, HelpersReadWhatTheWalkWouldHaveRead)
     EXPECT_GT(alone.size(), 300u);
 }
 
-TEST(ReadAhead, ABigDirectoryReadInSharesKeepsItsOrder)
+// Where a big directory is made: its file system's own size for it tells
+// the reader how much room to make before it hands batches of entries to
+// the helpers while it reads the names after them.
+struct BigPlace {
+    const char* what;
+    const char* tmpdir;  // null: the tests' own
+};
+
+class BigDirectory : public ::testing::TestWithParam<BigPlace> {};
+
+TEST_P(BigDirectory, ReadInSharesKeepsItsOrder)
 {
+    const char* place = GetParam().tmpdir;
+    struct statfs fs;
+    if (place && (statfs(place, &fs) != 0 || fs.f_type != TMPFS_MAGIC)) {
+        GTEST_SKIP() << place << " is no tmpfs";
+    }
     // More entries than any of the reading, the sort and the short names
     // does on one thread, with names whose short forms depend on the
-    // order: the listing must not depend on who did what.
+    // order: the listing must not depend on who did what. On tmpfs, which
+    // gives a directory 20 bytes an entry, these names outgrow the room
+    // made for them after some batches are out.
+    std::string saved = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+    if (place) {
+        setenv("TMPDIR", place, 1);
+    }
     TempTree tree;
+    if (place) {
+        saved.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", saved.c_str(), 1);
+    }
     tree.dir("BIG");
     const int kFiles =
         static_cast<int>(std::max({dos::host::kShareAbove, dos::host::kSortShareAbove,
                                    dos::host::kShareNamesAbove}) +
                          dos::host::kShareAbove);
     for (int i = 0; i < kFiles; i++) {
-        std::string name = "BIG/" + std::string(i % 2 ? "A long name " : "") +
+        std::string name = "BIG/" + std::string(i % 2 ? "A rather longer name number " : "") +
                            std::to_string((i * 7919) % kFiles) + (i % 3 ? ".txt" : "");
         tree.file(name, std::string(static_cast<size_t>(i % 5), 'x'));
         if (i % 4 == 0) {
@@ -183,6 +210,11 @@ TEST(ReadAhead, ABigDirectoryReadInSharesKeepsItsOrder)
     }
     EXPECT_TRUE(shared) << "helpers took shares of the big directory";
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadAhead, BigDirectory,
+                         ::testing::Values(BigPlace{"TestsTemporaryDirectory", nullptr},
+                                           BigPlace{"Tmpfs", "/dev/shm"}),
+                         [](const ::testing::TestParamInfo<BigPlace>& p) { return p.param.what; });
 
 }  // namespace
 

@@ -20,20 +20,26 @@ namespace {
 // they come to them.
 class ThreeThreads : public dos::host::WorkSharing {
   public:
-    void share(dos::host::SharedWork& work) override
+    void post(dos::host::SharedWork& work) override
     {
-        std::vector<std::thread> threads;
         for (int i = 0; i < 3; i++) {
-            threads.emplace_back([&work] { work.run_chunks(false); });
+            threads_.emplace_back([&work] { work.run_chunks(false); });
         }
-        for (std::thread& t : threads) {
+    }
+    void finish(dos::host::SharedWork& work) override
+    {
+        for (std::thread& t : threads_) {
             t.join();
         }
+        threads_.clear();
         work.run_chunks(true);
         work.wait_finished();
         shares++;
     }
     int shares = 0;
+
+  private:
+    std::vector<std::thread> threads_;
 };
 
 // Names of a big directory, sorted, of every kind that makes short names

@@ -1,5 +1,5 @@
-// A real temporary directory tree for the DOS tests, removed afterwards,
-// and small helpers that run the DOS services over it.
+// The DOS tests' real temporary directory trees (support/tree.h), and
+// small helpers that run the DOS services over them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,25 +10,9 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "support/scratch.h"
+#include "support/tree.h"
 
-class TempTree {
-  public:
-    const std::string& root() const { return root_.path(); }
-    std::string path(const std::string& rel) const { return root_.file(rel); }
-
-    void dir(const std::string& rel) const;
-    void file(const std::string& rel, const std::string& content = "") const;
-    void link(const std::string& target, const std::string& rel) const;
-    // Stores `value` byte for byte as user.DOSATTRIB.
-    void dosattrib(const std::string& rel, const std::string& value) const;
-    void chmod(const std::string& rel, int mode) const;
-    void mtime(const std::string& rel, time_t t) const;
-    void remove(const std::string& rel) const;
-
-  private:
-    qortest::TempDir root_{"qor-dos"};
-};
+using qortest::TempTree;
 
 // Every entry a search gives, as "NAME" or "NAME attr" with the attribute
 // byte in hex.

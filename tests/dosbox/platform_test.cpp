@@ -4,12 +4,30 @@
 #include <stdio.h>
 #include <time.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/dosbox/dosbox_run.h"
 
 namespace {
 
 using dosbox::Screen;
 using dosbox::Session;
+
+// A row of an expected screen: what it is for, and what it shows.
+struct Row {
+    const char* name;
+    std::string text;
+};
+
+// Expects rows 1, 2, ... of the screen to show the table's rows.
+void expect_rows(const Screen& screen, const std::vector<Row>& rows)
+{
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_EQ(screen.row_trimmed(static_cast<int>(i) + 1), rows[i].text)
+            << rows[i].name << " (row " << i + 1 << ")\n"
+            << screen.text();
+}
 
 TEST(DosBoxConsole, StartupFormatterCursorAndScrolling)
 {
@@ -88,22 +106,24 @@ TEST(DosBoxServices, DrivesDirectoriesSearchesFilesDates)
     // Hidden and system entries only when asked for, directories with 10h;
     // a file without extension is "NOEXT" as DOS names it (DOSBox's FAT
     // driver adds a dot, which the platform drops).
-    const char* first_page[] = {
-        "start=D count=26 now=D",
-        "bad drives: 26 D 26 D 26 D",
-        "root: CAT.LOG(32) RO.TXT(33) PLAIN.TXT(0) NOEXT(32)",
-        "dirs: CAT.LOG(32) DOCS(16) RO.TXT(33) PLAIN.TXT(0) NOEXT(32)",
-        "hidden: CAT.LOG(32) HIDDEN.SYS(38) RO.TXT(33) PLAIN.TXT(0) NOEXT(32)",
-        "bare: NOEXT(32)",
-        "none:",
-        "interleaved: a:CAT.LOG b:LETTER.TXT a:DOCS b:MEMO.TXT a:RO.TXT a:PLAIN.TXT a:NOE",
-        "XT cd=0",
-        "curdir 0 [DOCS] cwd ok [D:\\DOCS] short null [small]",
-        "chdir 0 -1; on C, D's dir 0 [DOCS\\SUB]; chdir D:\\ 0, D's dir [], drive C",
-    };
-    Screen first = s.screen("SCR01.TXT");
-    for (int y = 1; y <= 11; y++)
-        EXPECT_EQ(first.row_trimmed(y), first_page[y - 1]) << "row " << y;
+    expect_rows(
+        s.screen("SCR01.TXT"),
+        {
+            {"current drive", "start=D count=26 now=D"},
+            {"drives that do not exist", "bad drives: 26 D 26 D 26 D"},
+            {"normal files", "root: CAT.LOG(32) RO.TXT(33) PLAIN.TXT(0) NOEXT(32)"},
+            {"directories too", "dirs: CAT.LOG(32) DOCS(16) RO.TXT(33) PLAIN.TXT(0) NOEXT(32)"},
+            {"hidden and system too",
+             "hidden: CAT.LOG(32) HIDDEN.SYS(38) RO.TXT(33) PLAIN.TXT(0) NOEXT(32)"},
+            {"no extension", "bare: NOEXT(32)"},
+            {"no match", "none:"},
+            {"two searches at once",
+             "interleaved: a:CAT.LOG b:LETTER.TXT a:DOCS b:MEMO.TXT a:RO.TXT a:PLAIN.TXT a:NOE"},
+            {"two searches at once, wrapped", "XT cd=0"},
+            {"current directory", "curdir 0 [DOCS] cwd ok [D:\\DOCS] short null [small]"},
+            {"changes of directory",
+             "chdir 0 -1; on C, D's dir 0 [DOCS\\SUB]; chdir D:\\ 0, D's dir [], drive C"},
+        });
 
     time_t now = time(nullptr);
     struct tm local;
@@ -112,23 +132,23 @@ TEST(DosBoxServices, DrivesDirectoriesSearchesFilesDates)
     snprintf(date_line, sizeof date_line, "date %d-%d-%d intdos %d-%d-%d weekday %d",
              local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
              local.tm_mon + 1, local.tm_mday, local.tm_wday);
-    const char* second_page[] = {
-        "open ok getftime 0 8/15/1993 10:20:30",
-        "open missing -1, getftime bad -1, fopen ok null null",
-        date_line,
-        "split C:\\PCBACKUP\\PCBACKUP.LOG [C:][\\PCBACKUP\\][PCBACKUP][.LOG]",
-        "split D:CAT.LOG [D:][][CAT][.LOG]",
-        "split \\CAT.LOG [][\\][CAT][.LOG]",
-        "split SUB\\CAT.LOG [][SUB\\][CAT][.LOG]",
-        "split NAME [][][NAME][]",
-        "split A:\\DIR.X\\FILE [A:][\\DIR.X\\][FILE][]",
-        "split LONGFILENAME.EXTENSION [][][LONGFILE][.EXT]",
-        "split D:\\BACKUP\\*.LOG [D:][\\BACKUP\\][*][.LOG]",
-        "split  [][][][]",
-    };
-    Screen second = s.screen("FINAL.TXT");
-    for (int y = 1; y <= 12; y++)
-        EXPECT_EQ(second.row_trimmed(y), second_page[y - 1]) << "row " << y;
+    expect_rows(
+        s.screen("FINAL.TXT"),
+        {
+            {"a file's date", "open ok getftime 0 8/15/1993 10:20:30"},
+            {"opens that fail", "open missing -1, getftime bad -1, fopen ok null null"},
+            {"today", date_line},
+            {"split a full path",
+             "split C:\\PCBACKUP\\PCBACKUP.LOG [C:][\\PCBACKUP\\][PCBACKUP][.LOG]"},
+            {"split a drive and a name", "split D:CAT.LOG [D:][][CAT][.LOG]"},
+            {"split a path from the root", "split \\CAT.LOG [][\\][CAT][.LOG]"},
+            {"split a relative path", "split SUB\\CAT.LOG [][SUB\\][CAT][.LOG]"},
+            {"split a bare name", "split NAME [][][NAME][]"},
+            {"split a directory with a dot", "split A:\\DIR.X\\FILE [A:][\\DIR.X\\][FILE][]"},
+            {"split an overlong name", "split LONGFILENAME.EXTENSION [][][LONGFILE][.EXT]"},
+            {"split a wildcard", "split D:\\BACKUP\\*.LOG [D:][\\BACKUP\\][*][.LOG]"},
+            {"split nothing", "split  [][][][]"},
+        });
 }
 
 TEST(DosBoxDeviceError, AnswersOfTheInt24Routine)
@@ -142,16 +162,14 @@ TEST(DosBoxDeviceError, AnswersOfTheInt24Routine)
     ASSERT_TRUE(s.run()) << s.error();
     // The handler gets DI's low byte and AX (BP and SI as the probe set
     // them); every register but AL comes back as it went in.
-    const char* expected[] = {
-        "ignore: handler(0,14336,2989,43690) answer=0",
-        "retry: handler(1,14337,2989,43690) answer=1",
-        "fail: handler(2,6658,2989,43690) answer=3",
-        "fail again: handler(2,0,2989,43690) answer=3",
-        "abort: handler(3,32768,2989,43690) answer=2",
-    };
-    Screen end = s.screen("FINAL.TXT");
-    for (int y = 1; y <= 5; y++)
-        EXPECT_EQ(end.row_trimmed(y), expected[y - 1]) << "row " << y;
+    expect_rows(s.screen("FINAL.TXT"),
+                {
+                    {"ignore", "ignore: handler(0,14336,2989,43690) answer=0"},
+                    {"retry", "retry: handler(1,14337,2989,43690) answer=1"},
+                    {"fail", "fail: handler(2,6658,2989,43690) answer=3"},
+                    {"fail, no flags", "fail again: handler(2,0,2989,43690) answer=3"},
+                    {"abort, not a disk", "abort: handler(3,32768,2989,43690) answer=2"},
+                });
 }
 
 // FAULT.COM and SNAP.COM stand in for DOS, so a program must get back from
@@ -172,28 +190,32 @@ TEST(DosBoxDeviceError, HelpersGiveBackWhatDosGives)
     s.line("CLS");
     s.line("SNAP /R");
     struct Case {
+        const char* name;
         const char* info;
         const char* answer;
         const char* expected;
     };
     const Case cases[] = {
-        {"3A00", "F", "F fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
-        {"3A00", "H", "H fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
-        {"3A00", "R", "R fault cf=0 kept | again cf=0 kept | key x kept | int24 1"},
-        {"3A00", "I", "I fault cf=0 kept | again cf=0 kept | key x kept | int24 1"},
-        {"1A00", "I", "I fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
-        {"3A00", "A", "A fault"},
+        {"fail", "3A00", "F", "F fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
+        {"hardretn", "3A00", "H",
+         "H fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
+        {"retry", "3A00", "R", "R fault cf=0 kept | again cf=0 kept | key x kept | int24 1"},
+        {"ignore", "3A00", "I", "I fault cf=0 kept | again cf=0 kept | key x kept | int24 1"},
+        {"ignore not allowed", "1A00", "I",
+         "I fault cf=1 ax=0053 kept | again cf=0 kept | key x kept | int24 1"},
+        {"abort", "3A00", "A", "A fault"},
     };
+    std::vector<Row> rows;
     for (const Case& c : cases) {
         s.line(std::string("FAULT D ") + c.info);
         s.line("KEYS x");
         s.line(std::string("T_HOOK ") + c.answer);
+        rows.push_back({c.name, c.expected});
     }
     s.line("SNAP FINAL.TXT");
     ASSERT_TRUE(s.run()) << s.error();
     Screen end = s.screen("FINAL.TXT");
-    for (size_t i = 0; i < std::size(cases); i++)
-        EXPECT_EQ(end.row_trimmed(static_cast<int>(i) + 1), cases[i].expected) << end.text();
+    expect_rows(end, rows);
     EXPECT_EQ(end.ica, 2u) << "the last answer was abort";
 }
 

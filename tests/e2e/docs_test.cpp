@@ -2,8 +2,10 @@
 // tells every message, the examples of the README and of qor(1) are the
 // same and run as written, and an install puts each file in its place.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,13 +95,15 @@ std::string as_in_man_page(const std::string& example)
 const std::string kLogin =
     "if [ -t 0 ] && [ -t 1 ]; then\n"
     "    QOR_DRIVES=\"C=$HOME\" QOR_SINCE=\"$HOME/backup/catalog.log\" \\\n"
+    "        QOR_EXCLUDE=\"$HOME/.config/restic/excludes\" \\\n"
     "        qor 'C:\\backup\\catalog.log' Saturday 7 C\n"
     "fi\n";
 const std::string kNotice =
-    "msg=$(QOR_DRIVES=\"C=$HOME\" qor --check 'C:\\backup\\catalog.log' Saturday 7) ||\n"
-    "    notify-send 'Time to back up' \"$msg\"\n";
+    "msg=$(QOR_DRIVES=\"C=$HOME\" qor --check 'C:\\backup\\catalog.log' Saturday 7)\n"
+    "[ $? -lt 10 ] || notify-send 'Time to back up' \"$msg\"\n";
 const std::string kList =
-    "QOR_DRIVES=\"C=$HOME\" QOR_SINCE=\"$HOME/backup/catalog.log\" qor --list -0 C |\n"
+    "QOR_DRIVES=\"C=$HOME\" QOR_SINCE=\"$HOME/backup/catalog.log\" \\\n"
+    "    QOR_EXCLUDE=\"$HOME/.config/restic/excludes\" qor --list -0 C |\n"
     "    xargs -0r ls -ld --\n";
 const std::string kSave = "yes | QOR_DRIVES=\"C=$HOME\" qor /c > changed.txt\n";
 
@@ -115,6 +119,7 @@ class Examples : public ::testing::Test {
         localtime_r(&then, &tm);
         home.date("backup/catalog.log", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
         home.file("Letters/to Anna.txt", -1);
+        home.file(".config/restic/excludes", -1);
         qortest::write_file(bin.file("notify-send"),
                             "#!/bin/sh\nprintf '%s|' \"$@\" > \"$HOME/notified\"\n");
         ASSERT_EQ(system(("chmod +x " + sh_quote(bin.file("notify-send"))).c_str()), 0);
@@ -155,6 +160,14 @@ TEST_F(Examples, RunAsWritten)
     EXPECT_EQ(notice.status, 0) << notice.err;
     EXPECT_EQ(read_file(home.path("notified")).rfind("Time to back up|backup overdue: ", 0), 0u)
         << read_file(home.path("notified"));
+    // A mistyped setting is QOR's message on standard error, and no notice.
+    std::string mistyped = kNotice;
+    mistyped.replace(mistyped.find("Saturday"), 8, "Satruday");
+    remove(home.path("notified").c_str());
+    auto typo = sh(mistyped);
+    EXPECT_EQ(typo.status, 0) << typo.err;
+    EXPECT_NE(typo.err.find("Satruday names no weekday"), std::string::npos) << typo.err;
+    EXPECT_EQ(read_file(home.path("notified")), "");
 
     auto list = sh(kList);
     EXPECT_EQ(list.status, 0) << list.err;
@@ -189,7 +202,7 @@ TEST(Install, PutsEachFileInItsPlaceAndStripsTheProgram)
     auto r = qortest::run_process({"cmake", "--install", QOR_BUILD_DIR, "--prefix", prefix.path()},
                                   "/", {}, "");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    for (const char* file : {"bin/qor", "share/man/man1/qor.1", "share/qor/QOR.DOC"})
+    for (const char* file : {"bin/qor", "share/man/man1/qor.1.gz", "share/qor/QOR.DOC"})
         EXPECT_FALSE(read_file(prefix.file(file)).empty()) << file;
     if (!read_file(std::string(QOR_BUILD_DIR) + "/QOR.COM").empty()) {
         EXPECT_FALSE(read_file(prefix.file("share/qor/QOR.COM")).empty());
@@ -199,6 +212,24 @@ TEST(Install, PutsEachFileInItsPlaceAndStripsTheProgram)
     ASSERT_EQ(sections.status, 0) << sections.err;
     EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << "stripped";
     EXPECT_EQ(sections.out.find(".debug_info"), std::string::npos) << "stripped";
+
+    // The README's uninstall: the files, then the folders they leave empty.
+    for (const char* file :
+         {"lib/systemd/user/qor-check.timer", "share/bash-completion/completions/qor"})
+        EXPECT_FALSE(read_file(prefix.file(file)).empty()) << file;
+    const std::string readme = read_file(kSource + "/README.md");
+    const std::string uninstall =
+        "    xargs rm -f < build/install_manifest.txt\n"
+        "    xargs -n1 dirname < build/install_manifest.txt | sort -u |\n"
+        "        xargs rmdir -p --ignore-fail-on-non-empty\n";
+    ASSERT_NE(readme.find(uninstall), std::string::npos);
+    // Run in the build folder of this suite, which need not be build/.
+    std::string script = uninstall;
+    for (size_t at; (at = script.find("build/")) != std::string::npos;)
+        script.erase(at, 6);
+    auto removed = qortest::run_process({"sh", "-c", script}, QOR_BUILD_DIR, {}, "");
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_FALSE(std::filesystem::exists(prefix.path())) << "every folder it made is gone";
 }
 
 }  // namespace

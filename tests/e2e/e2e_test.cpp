@@ -60,7 +60,7 @@ class EndToEnd : public ::testing::Test {
         for (int i = 1; i <= n; ++i) {
             char name[32];
             snprintf(name, sizeof name, "%s%02d.TXT", prefix.c_str(), i);
-            tree.file(rel + "/" + name);
+            tree.file(rel + "/" + name, 0x20);
         }
     }
 

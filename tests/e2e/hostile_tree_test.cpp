@@ -35,8 +35,8 @@ TEST(SwappedDirectory, NoRunNamesAFileOutsideTheDrive)
     for (int d = 0; d < 8; d++) {
         for (int f = 0; f < 4; f++) {
             std::string sub = "/B" + std::to_string(d) + "/C/";
-            tree.file("c/A" + sub + "INSIDE" + std::to_string(f) + ".TXT");
-            tree.file("out" + sub + "OUTSIDE" + std::to_string(f) + ".TXT");
+            tree.file("c/A" + sub + "INSIDE" + std::to_string(f) + ".TXT", 0x20);
+            tree.file("out" + sub + "OUTSIDE" + std::to_string(f) + ".TXT", 0x20);
         }
     }
     std::string a = tree.path("c/A"), s = tree.path("c/S");
@@ -116,12 +116,12 @@ TEST(Unreadable, WhatTheWalkCouldNotLookAtIsTold)
     for (const Case& c : cases) {
         qortest::TempTree tree;
         chmod(tree.path().c_str(), 0755);
-        tree.file("c/PLAIN.TXT");
+        tree.file("c/PLAIN.TXT", 0x20);
         std::string rel = std::string("c/") + c.path;
         bool is_dir = rel.back() == '/';
         if (is_dir) {
             rel.pop_back();
-            tree.file(rel + "/INNER.TXT");
+            tree.file(rel + "/INNER.TXT", 0x20);
         } else {
             tree.file(rel, 0x00);  // backed up, as stored
         }

@@ -27,7 +27,7 @@ std::map<std::string, std::string> drives(const qortest::TempTree& tree)
 TEST(Redirected, TranscriptShowsEveryPageOfTheRun)
 {
     qortest::TempTree tree;
-    tree.file("c/WORK/A.TXT");
+    tree.file("c/WORK/A.TXT", 0x20);
     tree.dir("d");
     auto r = qortest::run_process({qortest::qor_binary(), "C:\\NOPE\\CAT.LOG", "Friday", "7", "C"},
                                   tree.path("c/WORK"), drives(tree), "x");
@@ -91,7 +91,7 @@ TEST(NeverWrites, AWholeRunOnATerminalChangesNothing)
     localtime_r(&then, &tm);
     tree.date("c/PCBACKUP/PCBACKUP.LOG", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     for (int i = 0; i < 30; ++i)
-        tree.file("c/DOCS/F" + std::to_string(i) + ".TXT");
+        tree.file("c/DOCS/F" + std::to_string(i) + ".TXT", 0x20);
     tree.dir("c/WORK");
     tree.dir("d");
     const std::string trace = tree.path("trace.txt");

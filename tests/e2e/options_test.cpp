@@ -5,6 +5,8 @@
 // list, under their host names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -272,13 +274,13 @@ TEST(Options, CheckAtEachOutcomesBoundary)
 TEST(Options, ListGivesTheScreensFilesWithTheirHostNames)
 {
     qortest::TempTree tree;
-    tree.file("d/My Documents/Steuern 2023/Einkommensteuer \u00dcbersicht.pdf");
+    tree.file("d/My Documents/Steuern 2023/Einkommensteuer \u00dcbersicht.pdf", 0x20);
     tree.file("d/My Documents/Steuern 2023/alt.txt", 0x00);  // backed up
-    tree.file("d/My Documents/Brief an Anna.txt");
-    tree.file("d/Zeta.TXT");
-    tree.file("d/readme", 0x21);          // read-only files are listed too
-    tree.file("d/hidden.txt", 0x22);      // hidden files are not
-    tree.file("d/.config/settings.ini");  // nor what lies below a dot
+    tree.file("d/My Documents/Brief an Anna.txt", 0x20);
+    tree.file("d/Zeta.TXT", 0x20);
+    tree.file("d/readme", 0x21);                // read-only files are listed too
+    tree.file("d/hidden.txt", 0x22);            // hidden files are not
+    tree.file("d/.config/settings.ini", 0x20);  // nor what lies below a dot
     tree.dir("c");
     const std::string drives = "C=" + tree.path("c") + ";D=" + tree.path("d");
 
@@ -359,18 +361,38 @@ TEST(Options, ListTellsWhetherTheWholeDriveWasSearched)
 {
     qortest::TempTree tree;
     tree.dir("c");
-    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/near.txt");
-    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/far.txt");
+    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/near.txt", 0x20);
+    tree.file("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/far.txt",
+              0x20);
+    tree.file("c/LOCKED/hidden.txt", 0x20);
     qortest::write_file(tree.path("zeros.img"), std::string(4096, '\0'));
     const std::string drives =
         "C=" + tree.path("c") + ";D=" + tree.path("gone") + ";E=" + tree.path("zeros.img");
 
-    auto partial = qor_on_1993_08_24({"--list", "C"}, drives, tree.path("c"));
+    // Past DOS's path limit, the list still goes on.
+    auto whole = qor_on_1993_08_24({"--list", "C"}, drives, tree.path("c"));
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    const std::string g = "c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/";
+    EXPECT_EQ(whole.out, tree.path(g + "HHHHHHHH/far.txt") + "\n" + tree.path(g + "near.txt") +
+                             "\n" + tree.path("c/LOCKED/hidden.txt") + "\n");
+    EXPECT_EQ(whole.err, "");
+
+    // A directory that cannot be read: the rest is listed, status 1. Root
+    // reads every directory, so the run is an ordinary user's.
+    ASSERT_EQ(chmod(tree.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.path("c/LOCKED").c_str(), 0), 0);
+    std::vector<std::string> argv = {qortest::qor_binary(), "--list", "C"};
+    if (geteuid() == 0) {
+        argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    auto partial = qortest::run_process(argv, tree.path("c"), env_for(drives), "");
+    ASSERT_EQ(chmod(tree.path("c/LOCKED").c_str(), 0755), 0);
     EXPECT_EQ(partial.status, 1) << partial.err;
-    EXPECT_EQ(partial.out, tree.path("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/"
-                                     "GGGGGGGG/near.txt") +
-                               "\n");
-    EXPECT_NE(partial.err.find("/HHHHHHHH: cannot be entered: its DOS path"), std::string::npos)
+    EXPECT_EQ(partial.out,
+              tree.path(g + "HHHHHHHH/far.txt") + "\n" + tree.path(g + "near.txt") + "\n");
+    EXPECT_NE(
+        partial.err.find("qor: " + tree.path("c/LOCKED") + ": cannot be read: Permission denied\n"),
+        std::string::npos)
         << partial.err;
 
     auto missing = qor_on_1993_08_24({"--list", "D"}, drives, tree.path("c"));
@@ -392,8 +414,8 @@ TEST(Options, ListTellsWhetherTheWholeDriveWasSearched)
 TEST(Options, ListOnATerminalQuotesNames)
 {
     qortest::TempTree tree;
-    tree.file("c/plain.txt");
-    tree.file("c/red\x1b[31mtext.txt");
+    tree.file("c/plain.txt", 0x20);
+    tree.file("c/red\x1b[31mtext.txt", 0x20);
     qortest::Terminal t({qortest::qor_binary(), "--list", "C"}, tree.path("c"),
                         {{"QOR_DRIVES", "C=" + tree.path("c")}, {"TERM", "xterm"}}, false);
     ASSERT_EQ(t.wait_exit(), 0) << t.dump();

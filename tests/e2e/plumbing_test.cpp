@@ -29,14 +29,6 @@ const std::string kPrompt = std::string(26, ' ') + "Press Any Key To Continue";
 const std::string kHeaderA = "The following files have changed since the last backup";
 const char kAsan[] = "verify_asan_link_order=0:detect_leaks=0";
 
-size_t count_of(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        n++;
-    return n;
-}
-
 // Runs qor in a shell, so that the test can close or redirect its streams;
 // under a timeout, so that a run that never ends fails (status 124).
 qortest::ProcessResult qor_sh(const std::string& args_and_redirections, const std::string& drives,
@@ -55,8 +47,8 @@ class Plumbing : public ::testing::Test {
     {
         tree.dir("c/WORK");
         for (int i = 1; i <= 30; ++i)
-            tree.file("c/DOCS/F" + std::to_string(i) + ".TXT");
-        tree.file("e/ONE.TXT");
+            tree.file("c/DOCS/F" + std::to_string(i) + ".TXT", 0x20);
+        tree.file("e/ONE.TXT", 0x20);
     }
 
     std::string drives() const { return "C=" + tree.path("c") + ";E=" + tree.path("e"); }
@@ -182,10 +174,10 @@ TEST_F(Plumbing, ReasonsComeOnceAfterTheRun)
     std::string deep = "c";
     for (int i = 1; i <= 16; ++i)
         deep += "/D" + std::to_string(i);
-    tree.file(deep + "/deep.txt");
+    tree.file(deep + "/deep.txt", 0x20);
     const std::string long_path =
         "c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
-    tree.file(long_path + "/far.txt");
+    tree.file(long_path + "/far.txt", 0x20);
     std::string d15 = "c";
     for (int i = 1; i <= 15; ++i)
         d15 += "/D" + std::to_string(i);
@@ -213,25 +205,20 @@ TEST_F(Plumbing, ReasonsComeOnceAfterTheRun)
 
     auto r = qor_sh("/C", drives(), tree.path("c/WORK"), std::string(10, 'x'));
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string too_long =
-        "qor: " + tree.path(long_path) +
-        ": cannot be entered: its DOS path "
-        "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH is "
-        "longer "
-        "than DOS allows (63 characters after C:\\)\n";
-    const std::string too_deep = "qor: " + tree.path(d15) +
-                                 ": not searched: a walk searches 14 levels below the root and "
-                                 "no deeper\n";
-    EXPECT_EQ(count_of(r.err, too_long), 1u) << r.err;
-    EXPECT_EQ(count_of(r.err, too_deep), 1u) << r.err;
-    EXPECT_EQ(count_of(r.err, "\n"), 2u) << r.err;
+    // The directories past DOS's limits (one too long a path, one too deep)
+    // are counted in one reason, which points to the view without them.
+    EXPECT_EQ(
+        r.err,
+        "qor: drive C: 2 directories lie past what DOS can show (more than 14 levels below the "
+        "root, or a DOS path longer than 63 characters) and were not searched; qor --list C "
+        "names the changed files there\n");
     EXPECT_EQ(r.out.find("far.txt"), std::string::npos);
 }
 
 TEST_F(Plumbing, ReasonsStandBelowTheLastScreen)
 {
     qortest::TempTree other;
-    other.file("c/ONE.TXT");
+    other.file("c/ONE.TXT", 0x20);
     Terminal run({qortest::qor_binary(), "/D"}, other.path("c"),
                  {{"QOR_DRIVES", "C=" + other.path("c") + ";D=" + other.path("gone")},
                   {"TERM", "xterm"},

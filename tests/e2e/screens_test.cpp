@@ -75,7 +75,7 @@ class SharedScreens : public ::testing::Test {
         for (int i = 1; i <= n; ++i) {
             char name[32];
             snprintf(name, sizeof name, "%s%02d.TXT", prefix.c_str(), i);
-            tree.file("d/" + dir + name);
+            tree.file("d/" + dir + name, 0x20);
         }
     }
 

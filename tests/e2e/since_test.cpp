@@ -16,6 +16,7 @@
 
 #include "process.h"
 #include "support/ctime.h"
+#include "support/readme.h"
 #include "support/scratch.h"
 #include "support/tree.h"
 #include "terminal.h"
@@ -216,32 +217,19 @@ TEST(SinceRun, BadValueEndsTheRunBeforeAnything)
     EXPECT_NE(r.err.find("is a directory"), std::string::npos) << r.err;
 }
 
-// The indented block of README.md that begins with `first_line`, without
-// its indent.
 std::string readme_block(const std::string& first_line)
 {
-    std::string block;
-    bool in = false;
-    for (const std::string& line : lines_of(qortest::read_file(QOR_README))) {
-        if (!in && line == "    " + first_line) {
-            in = true;
-        }
-        if (in) {
-            if (line.rfind("    ", 0) != 0) {
-                break;
-            }
-            block += line.substr(4) + "\n";
-        }
-    }
-    return block;
+    return qortest::readme_block(QOR_README, first_line);
 }
 
-// The README's example as a user follows it: the backup script's last
-// step, some work, then a login on a terminal, which runs ~/.profile.
+// The README's example as a user follows it: the backup script (with a
+// stand-in for the backup program), some work, then a login on a terminal,
+// which runs ~/.profile.
 TEST(SinceRun, ReadmeProfileExampleListsOnlyWhatChangedAfterTheBackup)
 {
     const std::string profile = readme_block("# ~/.profile");
-    const std::string backup_step = readme_block("# the last step of your backup script");
+    const std::string backup_step = readme_block("# your backup script");
+    const std::string excludes = readme_block("# ~/.config/restic/excludes");
     ASSERT_NE(profile.find("QOR_SINCE"), std::string::npos) << profile;
     ASSERT_FALSE(backup_step.empty());
 
@@ -252,7 +240,14 @@ TEST(SinceRun, ReadmeProfileExampleListsOnlyWhatChangedAfterTheBackup)
         tree.file("home/" + std::string(f), -1);
     }
     qortest::write_file(home + "/.profile", profile);
-    std::string sh = "HOME=" + sh_quote(home) + " sh -c " + sh_quote(backup_step);
+    tree.dir("home/.config/restic");
+    qortest::write_file(home + "/.config/restic/excludes", excludes);
+    // The backup program itself is restic_test's; here it saves nothing.
+    tree.file("bin/restic", -1);
+    qortest::write_file(tree.path("bin/restic"), "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(chmod(tree.path("bin/restic").c_str(), 0755), 0);
+    std::string sh = "HOME=" + sh_quote(home) + " PATH=" + sh_quote(tree.path("bin")) +
+                     ":\"$PATH\" sh -c " + sh_quote(backup_step);
     ASSERT_EQ(system(sh.c_str()), 0) << sh;
     ASSERT_TRUE(
         qortest::pass_clock(tree.path("probe"), qortest::ctime_of(home + "/backup/catalog.log")));

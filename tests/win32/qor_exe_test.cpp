@@ -129,7 +129,7 @@ class QorExe : public ::testing::Test {
         for (int i = 1; i <= n; i++) {
             char name[32];
             snprintf(name, sizeof name, "%s%02d.TXT", prefix.c_str(), i);
-            tree.file("d/" + dir + name);
+            tree.file("d/" + dir + name, 0x20);
         }
     }
 
@@ -158,54 +158,79 @@ TEST_F(QorExe, QuickCheckWithAPageBreak)
     EXPECT_EQ(compare_screen(pages[1], "quick-page2.txt"), "");
 }
 
-// The catalog is on drive E: Wine gives every file the archive bit, and a
-// catalog on the listed drive would show in the list.
-TEST_F(QorExe, OverdueAndItsList)
+// The overdue outcome for a catalog written on 15 August 1993, and what
+// follows it.
+struct OverdueRow {
+    const char* name;
+    const char* catalog;               // its host path in the tree
+    bool catalog_drive_e;              // E maps the tree's e
+    const char* start;                 // where the run starts, in the tree
+    std::vector<std::string> args;     // the catalog as the command line names it, ...
+    std::vector<std::string> screens;  // the first pages, as expected
+    size_t pages;                      // the run's pages; 0: at least the screens
+};
+
+void PrintTo(const OverdueRow& row, std::ostream* os)
 {
-    tree.file("e/PCBACKUP/PCBACKUP.LOG");
-    tree.date("e/PCBACKUP/PCBACKUP.LOG", 1993, 8, 15);
-    wine::map_drive('E', tree.path("e"));
+    *os << row.name;
+}
+
+class QorExeOverdue : public QorExe, public ::testing::WithParamInterface<OverdueRow> {};
+
+TEST_P(QorExeOverdue, OverdueScreens)
+{
+    const OverdueRow& row = GetParam();
+    tree.file(row.catalog, 0x20);
+    tree.date(row.catalog, 1993, 8, 15);
+    if (row.catalog_drive_e)
+        wine::map_drive('E', tree.path("e"));
     files("DOCS/", "F", 3);
     files("", "R", 2);
     std::string before = snapshot(tree.path());
-    wine::Result r = qor({"e:\\pcbackup\\pcbackup.log", "Saturday", "7", "D"}, "xy");
+    wine::Result r = wine::run(wine::qor_command(row.args), tree.path(row.start), "xy");
     EXPECT_EQ(snapshot(tree.path()), before) << "the run changed a file or an attribute";
     EXPECT_EQ(r.status, 0) << r.err;
     auto pages = pages_of(r.out);
-    ASSERT_EQ(pages.size(), 2u) << r.out;
-    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
-    EXPECT_EQ(compare_screen(pages[1], "overdue-list.txt"), "");
+    if (row.pages != 0)
+        ASSERT_EQ(pages.size(), row.pages) << r.out;
+    else
+        ASSERT_GE(pages.size(), row.screens.size()) << r.out;
+    for (size_t i = 0; i < row.screens.size(); i++)
+        EXPECT_EQ(compare_screen(pages[i], row.screens[i]), "");
 }
 
-// A catalog typed by its long names, as every Windows program finds it:
-// the full check finds it and shows the same screens.
-TEST_F(QorExe, CatalogByItsLongName)
-{
-    tree.file("e/My Backups/catalog of files.log");
-    tree.date("e/My Backups/catalog of files.log", 1993, 8, 15);
-    wine::map_drive('E', tree.path("e"));
-    files("", "R", 2);
-    wine::Result r = qor({"E:\\My Backups\\catalog of files.log", "Saturday", "7", "D"}, "xy");
-    EXPECT_EQ(r.status, 0) << r.err;
-    auto pages = pages_of(r.out);
-    ASSERT_EQ(pages.size(), 2u) << r.out;
-    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
-}
-
-// A catalog path relative to where the run starts, in a directory with a
-// long name: the starting directory is the system's, taken in its short
-// form, and the catalog is found below it.
-TEST_F(QorExe, CatalogBelowTheStartingDirectory)
-{
-    tree.file("d/MY WORK/CAT/CATALOG.LOG");
-    tree.date("d/MY WORK/CAT/CATALOG.LOG", 1993, 8, 15);
-    wine::Result r = wine::run(wine::qor_command({"cat\\catalog.log", "Saturday", "7", "D"}),
-                               tree.path("d/MY WORK"), "xy");
-    EXPECT_EQ(r.status, 0) << r.err;
-    auto pages = pages_of(r.out);
-    ASSERT_GE(pages.size(), 1u) << r.out;
-    EXPECT_EQ(compare_screen(pages[0], "overdue.txt"), "");
-}
+INSTANTIATE_TEST_SUITE_P(Rows, QorExeOverdue,
+                         ::testing::ValuesIn(std::vector<OverdueRow>{
+                             // The catalog is on drive E: Wine gives every file the archive
+                             // bit, and a catalog on the listed drive would show in the list.
+                             {"CatalogOnAnotherDrive",
+                              "e/PCBACKUP/PCBACKUP.LOG",
+                              true,
+                              "d",
+                              {"e:\\pcbackup\\pcbackup.log", "Saturday", "7", "D"},
+                              {"overdue.txt", "overdue-list.txt"},
+                              2},
+                             // A catalog typed by its long names, as every Windows program
+                             // finds it: the full check finds it and shows the same screens.
+                             {"CatalogByItsLongName",
+                              "e/My Backups/catalog of files.log",
+                              true,
+                              "d",
+                              {"E:\\My Backups\\catalog of files.log", "Saturday", "7", "D"},
+                              {"overdue.txt"},
+                              2},
+                             // A catalog path relative to where the run starts, in a directory
+                             // with a long name: the starting directory is the system's, taken
+                             // in its short form, and the catalog is found below it.
+                             {"CatalogBelowTheStartingDirectory",
+                              "d/MY WORK/CAT/CATALOG.LOG",
+                              false,
+                              "d/MY WORK",
+                              {"cat\\catalog.log", "Saturday", "7", "D"},
+                              {"overdue.txt"},
+                              0},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The transcript shows the prompt's page when the next clear ends it, so
 // with the typed letter echoed after the prompt.
@@ -338,30 +363,30 @@ bool same_entry(const std::string& a, const std::string& b)
 // archive bit: those decisions are the core's, tested with the host build.
 TEST_F(QorExe, WalkAsTheHostBuildWalks)
 {
-    tree.file("d/DOCS/LETTER.TXT");
-    tree.file("d/DOCS/DEEP/ER/NOTE.TXT");
-    tree.file("d/DOCS/DEEP/PLAN.TXT");
-    tree.file("d/ROOTA.TXT");
+    tree.file("d/DOCS/LETTER.TXT", 0x20);
+    tree.file("d/DOCS/DEEP/ER/NOTE.TXT", 0x20);
+    tree.file("d/DOCS/DEEP/PLAN.TXT", 0x20);
+    tree.file("d/ROOTA.TXT", 0x20);
     tree.file("d/HIDDEN.TXT", 0x22);
     tree.file("d/SYSTEM.TXT", 0x24);
     tree.file("d/READONLY.TXT", 0x21);
     chmod(tree.path("d/READONLY.TXT").c_str(), 0444);
-    tree.file("d/HIDEDIR/SECRET.TXT");
+    tree.file("d/HIDEDIR/SECRET.TXT", 0x20);
     tree.attrib("d/HIDEDIR", 0x12);
-    tree.file("d/SYSDIR/X.TXT");
+    tree.file("d/SYSDIR/X.TXT", 0x20);
     tree.attrib("d/SYSDIR", 0x14);
-    tree.file("d/NOEXT");
-    tree.file("d/A LONG FILE NAME.TEXT");
-    tree.file("d/LONG DIRECTORY NAME/INNER.TXT");
+    tree.file("d/NOEXT", 0x20);
+    tree.file("d/A LONG FILE NAME.TEXT", 0x20);
+    tree.file("d/LONG DIRECTORY NAME/INNER.TXT", 0x20);
     std::string chain = "d";
     for (char c = 'A'; c <= 'P'; c++) {
         chain += std::string("/") + c;
-        tree.file(chain + "/F.TXT");
+        tree.file(chain + "/F.TXT", 0x20);
     }
     std::string longs = "d/PATHLIMI";
     for (int i = 1; i <= 8; i++) {
         longs += "/LEVEL00" + std::to_string(i);
-        tree.file(longs + "/F.TXT");
+        tree.file(longs + "/F.TXT", 0x20);
     }
     tree.dir("c");
 
@@ -426,11 +451,11 @@ TEST_F(QorExe, HelpAndVersion)
 // line and its exit status; the catalog is on drive E.
 TEST_F(QorExe, CheckOutcomes)
 {
-    tree.file("e/CAT/OLD.LOG");
+    tree.file("e/CAT/OLD.LOG", 0x20);
     tree.date("e/CAT/OLD.LOG", 1993, 8, 15);
-    tree.file("e/CAT/NEW.LOG");
+    tree.file("e/CAT/NEW.LOG", 0x20);
     tree.date("e/CAT/NEW.LOG", 1993, 8, 20);
-    tree.file("e/My Backups/catalog of files.log");
+    tree.file("e/My Backups/catalog of files.log", 0x20);
     tree.date("e/My Backups/catalog of files.log", 1993, 8, 15);
     wine::map_drive('E', tree.path("e"));
     struct Case {
@@ -478,17 +503,17 @@ TEST_F(QorExe, CheckOutcomes)
 // walked by neither, and --list says so (exit status 1).
 TEST_F(QorExe, ListByLongPaths)
 {
-    tree.file("d/My Documents/Letter to Anna.txt");
-    tree.file("d/My Documents/NOTES.TXT");
-    tree.file("d/My Documents/Old Letters/From Anna, 1992.txt");
-    tree.file("d/ROOTA.TXT");
+    tree.file("d/My Documents/Letter to Anna.txt", 0x20);
+    tree.file("d/My Documents/NOTES.TXT", 0x20);
+    tree.file("d/My Documents/Old Letters/From Anna, 1992.txt", 0x20);
+    tree.file("d/ROOTA.TXT", 0x20);
     tree.file("d/HIDDEN.TXT", 0x22);
-    tree.file("d/A Long File Name.text");
+    tree.file("d/A Long File Name.text", 0x20);
     std::string longs = "d/PATHLIMI";
     for (int i = 1; i <= 8; i++) {
         longs += "/LEVEL00" + std::to_string(i);
         if (i == 6 || i == 8)
-            tree.file(longs + "/F.TXT");  // the one at 8 is past the limit
+            tree.file(longs + "/F.TXT", 0x20);  // the one at 8 is past the limit
     }
 
     wine::Result r = qor({"--list", "D"});

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/common/dos_time.h"
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 #include "platform/hosted/transcript.h"
-#include "platform/win32/cp437.h"
-#include "platform/win32/device_error.h"
 #include "platform/win32/dos_name.h"
+#include "platform/win32/glyph_utf16.h"
 #include "platform/win32/keys.h"
+#include "platform/win32/system_errors.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ TEST(ScreenModel, ControlBytesWrapAndScroll)
 TEST(ScreenModel, TranscriptPagesAndScrolledRows)
 {
     Screen s(80, 25, 0x07);
-    Transcript t("\r\n");
+    Transcript t(Transcript::LineEnd::kCrLf);
     s.watch(&t);
     s.clear();  // a blank page makes no separator
     s.write("one\r\n\x01", 6);

@@ -19,14 +19,14 @@ class Win32Services : public ::testing::Test {
     void SetUp() override
     {
         SKIP_WITHOUT_WINE();
-        tree.file("d/ROOT.TXT");
+        tree.file("d/ROOT.TXT", 0x20);
         tree.date("d/ROOT.TXT", 1993, 8, 15);
         tree.file("d/HID.TXT", 0x22);
         tree.file("d/SYS.TXT", 0x24);
-        tree.file("d/DIR/A.TXT");
-        tree.file("d/DIR/B.TXT");
-        tree.file("d/NOEXT");
-        tree.file("d/LONG NAME.TEXT");
+        tree.file("d/DIR/A.TXT", 0x20);
+        tree.file("d/DIR/B.TXT", 0x20);
+        tree.file("d/NOEXT", 0x20);
+        tree.file("d/LONG NAME.TEXT", 0x20);
         tree.dir("d/LONG DIRECTORY");
         tree.dir("d/LEVEL001");
         wine::map_drive('D', tree.path("d"));

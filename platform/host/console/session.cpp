@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/console/keys.h"
 #include "platform/host/console/terminal.h"
 #include "platform/host/console/tty.h"
@@ -109,7 +109,7 @@ void start_live()
         session.mirror = std::make_unique<TerminalMirror>(cols, rows, kNormalAttr);
         session.screen->watch(session.mirror.get());
     } else {
-        session.transcript = std::make_unique<Transcript>("\n");
+        session.transcript = std::make_unique<Transcript>(Transcript::LineEnd::kLf);
         session.screen->watch(session.transcript.get());
     }
     session.keys_from_tty = tty_raw_begin();

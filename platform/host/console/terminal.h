@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 namespace console::host {
 
@@ -37,10 +37,11 @@ class TerminalMirror : public hosted::ScreenWatcher {
     // whole screen again.
     void invalidate();
 
-    // The terminal is now cols x rows (SIGWINCH): the next update paints
-    // the screen again on it, as much of it as fits from the top left. A
-    // non-empty `notice` says the terminal is too small for the screens:
-    // updates then show that one line alone, until a resize without one.
+    // The terminal measures cols x rows after a resize (SIGWINCH): the
+    // next update paints the screen again on it, as much of it as fits
+    // from the top left. A non-empty `notice` says the terminal is too
+    // small for the screens: updates then show that one line alone, until
+    // a resize without one.
     void resize(int16_t cols, int16_t rows, const std::string& notice);
 
   private:

@@ -69,29 +69,16 @@ namespace dos::host {
 // it has entered, unless that lies past its depth limit: then it goes back
 // up at once. A directory entered by its bare name and left by ".." with
 // no search in between is therefore one that the walk did not search,
-// and the reason is noted, whatever the walk's limit is. `entered` is the
+// and it is counted, whatever the walk's limit is. `entered` is the
 // drive on which the last change entered a directory by its bare name,
 // with no search since; the result is the same for this change.
-static int16_t watch_walk_step(int16_t entered, int16_t drive, const DosPath& p,
-                               const DirPath& from)
+static int16_t watch_walk_step(int16_t entered, int16_t drive, const DosPath& p)
 {
     bool one_name = !p.absolute && p.parts.size() == 1;
     if (one_name && p.parts[0] == ".." && entered == drive) {
-        note_unsearched(describe_dir(drive, from), "not searched: a walk searches " +
-                                                       std::to_string(from.size() - 1) +
-                                                       " levels below the root and no deeper");
+        note_past_dos_limits(static_cast<char>('A' + drive));
     }
     return one_name && p.parts[0] != "." && p.parts[0] != ".." ? drive : -1;
-}
-
-// Why `dir` cannot be made current: its path is longer than DOS's.
-static void note_too_long(int16_t drive, const DirPath& dir)
-{
-    std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
-    note_unsearched(describe_dir(drive, dir), "cannot be entered: its DOS path " + root +
-                                                  dir_text(dir) + " is longer than DOS allows (" +
-                                                  std::to_string(kMaxCurDir) +
-                                                  " characters after " + root + ")");
 }
 
 }  // namespace dos::host
@@ -125,10 +112,10 @@ int16_t chdir(const char* path)
             return -1;
         }
         if (host::dir_text(dir).size() > host::kMaxCurDir) {
-            host::note_too_long(p.drive, dir);
+            host::note_past_dos_limits(static_cast<char>('A' + p.drive));
             return -1;
         }
-        r.entered_unsearched = host::watch_walk_step(entered, p.drive, p, slot->cwd);
+        r.entered_unsearched = host::watch_walk_step(entered, p.drive, p);
         slot->set_cwd(std::move(dir));
         return 0;
     });

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/dos/run.h"
-#include "platform/hosted/dos_path.h"
+#include "platform/hosted/path_split.h"
 
 namespace dos::host {
 

@@ -2,7 +2,7 @@
 // quotes them, the terminal's size, the drive map.
 #include <unistd.h>
 
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/quote.h"
 #include "platform/hosted.h"

@@ -15,21 +15,27 @@ static std::string with_letter(int16_t drive, const std::string& path)
     return std::string(1, static_cast<char>('A' + drive)) + ":\\" + path;
 }
 
-std::string outside_path(const ffblk* found)
+std::string outside_path(int16_t drive, const DirPath& dir, const ffblk* found)
 {
-    Run& r = run();
-    DriveSlot* slot = drive_slot(r.current);
+    DriveSlot* slot = drive_slot(drive);
     if (!slot || !found)
         return {};
     std::string path;
     try {
-        path = slot->drive->outside_path(slot->cwd, found);
+        path = slot->drive->outside_path(dir, found);
     } catch (const DeviceError&) {
         return {};  // the entry was just found; a device error now leaves it unnamed
     }
     if (path.empty() || !slot->drive->host_root().empty())
         return path;
-    return with_letter(r.current, path);
+    return with_letter(drive, path);
+}
+
+std::string outside_path(const ffblk* found)
+{
+    Run& r = run();
+    DriveSlot* slot = drive_slot(r.current);
+    return slot ? outside_path(r.current, slot->cwd, found) : std::string();
 }
 
 std::string describe_dir(int16_t drive, const DirPath& dir)

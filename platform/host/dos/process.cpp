@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/quote.h"
 #include "platform/host/dos/run.h"
@@ -59,6 +59,10 @@ void set_run_end_handler(void (*handler)(RunEnd how, int status))
 void print_reasons()
 {
     for (const Reason& reason : take_reasons()) {
+        if (reason.where.empty()) {
+            fprintf(stderr, "qor: %s\n", reason.why.c_str());
+            continue;
+        }
         fprintf(stderr, "qor: %s: %s\n", quote_name(reason.where).c_str(), reason.why.c_str());
     }
 }

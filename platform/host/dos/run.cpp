@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/dos/drive_map.h"
+#include "platform/host/dos/exclude_file.h"
 #include "platform/host/dos/host.h"
 #include "platform/host/dos/process.h"
 #include "platform/host/dos/since.h"
@@ -162,6 +163,14 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
     if (!parse_since(since, &rule, &error)) {
         fprintf(stderr, "qor: QOR_SINCE: %s\n", error.c_str());
         end_run_early(kSinceStatus);
+    }
+    ChangeRule excludes;
+    if (!parse_exclude(getenv("QOR_EXCLUDE"), &excludes, &error)) {
+        fprintf(stderr, "qor: QOR_EXCLUDE: %s\n", error.c_str());
+        end_run_early(kSinceStatus);
+    }
+    if (rule.by_ctime) {
+        rule.exclude = excludes.exclude;  // what the backup leaves out, where times decide
     }
     // Under QOR_SINCE a stamp may have a long or a dot name; the catalog
     // search must reach it by that name.

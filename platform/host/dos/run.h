@@ -56,6 +56,10 @@ std::string dir_text(const DirPath& dir);
 // names ("/srv/disk.img:\Letters\Old") (outside.cpp).
 std::string describe_dir(int16_t drive, const DirPath& dir);
 
+// The host's name of the entry of `dir` on `drive` that a search has just
+// found (outside.cpp; host.h has the forms). Empty when it has none.
+std::string outside_path(int16_t drive, const DirPath& dir, const ffblk* found);
+
 // Pieces of the run kept by other files, restarted with it.
 void close_all_files();
 

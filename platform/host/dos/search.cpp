@@ -5,7 +5,7 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
-#include "platform/host/console/host.h"
+#include "platform/host/console/console_calls.h"
 #include "platform/host/dos/dos_path.h"
 #include "platform/host/dos/harderr.h"
 #include "platform/host/dos/run.h"

@@ -10,19 +10,23 @@
 namespace dos::host {
 namespace {
 
-bool in_walk_read = false;  // a call of the walk is running
+bool in_walk_read = false;          // a call of the walk is running
+const DirPath* walk_dir = nullptr;  // the directory it reads, when not the current one
 bool walk_met_error = false;
 
 }  // namespace
 
-WalkRead::WalkRead(bool is_walk) : outer_(in_walk_read)
+WalkRead::WalkRead(bool is_walk, const DirPath* dir) : outer_(in_walk_read), outer_dir_(walk_dir)
 {
     in_walk_read = in_walk_read || is_walk;
+    if (dir)
+        walk_dir = dir;
 }
 
 WalkRead::~WalkRead()
 {
     in_walk_read = outer_;
+    walk_dir = outer_dir_;
 }
 
 int status_at_exit(int status)
@@ -45,7 +49,7 @@ void device_error_given_up(int16_t drive, int16_t code)
     if (!host::in_walk_read || !slot)
         return;
     host::walk_met_error = true;
-    host::note_unsearched(host::describe_dir(drive, slot->cwd),
+    host::note_unsearched(host::describe_dir(drive, host::walk_dir ? *host::walk_dir : slot->cwd),
                           std::string("cannot be read: ") + device_error_words(code) +
                               " (device error " + std::to_string(code) + ")");
 }

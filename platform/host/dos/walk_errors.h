@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "platform/host/drive/drive.h"
+
 namespace dos::host {
 
 // Exit status of a normal end after the walk met a device error that the
@@ -20,16 +22,18 @@ constexpr int kWalkDeviceErrorStatus = 3;
 // reads of a directory (when `is_walk`): a search of the current
 // directory, a search going on, a step by one name. A device error that
 // the hook gives up in one (hosted::device_error_given_up) notes the
-// drive's current directory as a reason and changes the run's normal end.
+// drive's current directory as a reason, or `dir` for a walk that makes no
+// directory current, and changes the run's normal end.
 class WalkRead {
   public:
-    explicit WalkRead(bool is_walk);
+    explicit WalkRead(bool is_walk, const DirPath* dir = nullptr);
     ~WalkRead();
     WalkRead(const WalkRead&) = delete;
     WalkRead& operator=(const WalkRead&) = delete;
 
   private:
     bool outer_;
+    const DirPath* outer_dir_;
 };
 
 // The status that dos::exit(status) ends the run with.

@@ -21,6 +21,8 @@ struct Reasons {
     std::vector<Reason> list;                            // in the order first noted
     std::set<std::pair<std::string, std::string>> seen;  // (where, why) of list
     bool unsearched = false;
+    size_t past_limits[26] = {};  // per drive letter: directories past DOS's limits
+    size_t past_at[26] = {};      // per drive letter: 1 + the index of its reason in list
 } reasons;
 
 // Leaves errno unchanged, so a drive may note a reason before it looks at
@@ -56,6 +58,30 @@ void note_drive_errno(const std::string& where, int err)
 void note_unsearched(const std::string& where, const std::string& why)
 {
     note(where, why, true);
+}
+
+void note_past_dos_limits(char letter)
+{
+    int d = letter - 'A';
+    if (d < 0 || d >= 26)
+        return;
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    reasons.unsearched = true;
+    if (reasons.past_limits[d]++ == 0) {
+        reasons.list.push_back(Reason{"", "", true});
+        reasons.past_at[d] = reasons.list.size();
+    }
+}
+
+// The reason of a drive's directories past DOS's limits, with its count.
+static std::string past_limits_text(char letter, size_t count)
+{
+    return std::string("drive ") + letter + ": " + std::to_string(count) +
+           (count == 1 ? " directory lies" : " directories lie") +
+           " past what DOS can show (more than 14 levels below the root, or a DOS path longer "
+           "than 63 characters) and " +
+           (count == 1 ? "was" : "were") + " not searched; qor --list " + letter +
+           " names the changed files there";
 }
 
 void note_unsearched_errno(const std::string& where, int err, const std::string& what,
@@ -110,6 +136,12 @@ bool any_unsearched()
 std::vector<Reason> take_reasons()
 {
     std::lock_guard<std::mutex> guard(reasons.lock);
+    for (int d = 0; d < 26; d++) {
+        if (reasons.past_at[d] != 0)
+            reasons.list[reasons.past_at[d] - 1].why =
+                past_limits_text(static_cast<char>('A' + d), reasons.past_limits[d]);
+        reasons.past_at[d] = reasons.past_limits[d] = 0;
+    }
     std::vector<Reason> out;
     out.swap(reasons.list);
     reasons.seen.clear();
@@ -122,6 +154,8 @@ void clear_reasons()
     reasons.list.clear();
     reasons.seen.clear();
     reasons.unsearched = false;
+    for (int d = 0; d < 26; d++)
+        reasons.past_at[d] = reasons.past_limits[d] = 0;
 }
 
 }  // namespace dos::host

@@ -12,7 +12,7 @@ namespace dos::host {
 
 // A reason as it is printed: the host path, then what went wrong there.
 struct Reason {
-    std::string where;
+    std::string where;  // empty for a reason about a whole drive, which names it
     std::string why;
     bool unsearched;  // something the walk could not look at: a list may be wrong
 };
@@ -36,6 +36,13 @@ void note_unsearched(const std::string& where, const std::string& why);
 void note_unsearched_errno(const std::string& where, int err,
                            const std::string& what = "cannot be read",
                            const std::string& then = "");
+
+// A directory of the drive `letter` that the DOS view cannot show: deeper
+// than a walk searches, or with a DOS path longer than DOS allows. They
+// are counted, not named one by one (a system's root has thousands): one
+// reason for each drive says how many, and that --list names their
+// changed files, since its view has no such limits.
+void note_past_dos_limits(char letter);
 
 // An image whose FAT volume could not be mounted: `code` is the device
 // error that mounting met (2 the image cannot be opened, 7 no FAT volume

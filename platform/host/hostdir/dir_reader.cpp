@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/host/hostdir/beneath.h"
+#include "platform/host/hostdir/cache_tag.h"
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/name_sort.h"
 #include "platform/host/hostdir/short_name.h"
@@ -41,9 +43,16 @@ struct Raw {
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
   public:
-    StatEntries(int fd, const ReadHow& how, const char* names, Raw* raws, size_t count)
+    // `path` is the directory's host path, for the exclude patterns; a
+    // drive's root that they leave out leaves out all of its entries.
+    StatEntries(int fd, std::string_view path, const ReadHow& how, const char* names, Raw* raws,
+                size_t count)
         : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
     {
+        if (how.rule.exclude) {
+            dir_names_ = split_host_path(path);
+            all_excluded_ = !how.subdirectory && how.rule.exclude->excludes_path_or_above(path);
+        }
     }
 
     // The errno of the first entry whose status could not be had, or 0.
@@ -104,7 +113,11 @@ class StatEntries : public SharedWork {
             return;
         }
         raw->is_link = S_ISLNK(st.st_mode);
-        if (raw->is_link) {
+        bool own_status = raw->is_link && how_.rule.by_ctime;
+        if (own_status) {
+            // A link of any target, by its own status: the backup saves
+            // the link. It is never a directory, so never entered.
+        } else if (raw->is_link) {
             if (!stat_entry(fd_, name, true, &es) || !S_ISREG(st.st_mode)) {
                 return;  // dangling, or a link to a directory or device
             }
@@ -122,9 +135,15 @@ class StatEntries : public SharedWork {
             return;
         }
         int unread;
-        raw->attrib =
-            host_attributes(EntryAt{fd_, name, raw->is_link}, st, how_.source, how_.rule, &unread);
+        raw->attrib = host_attributes(EntryAt{fd_, name, raw->is_link && !own_status}, st,
+                                      how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
+        if (all_excluded_ || (how_.rule.exclude && how_.rule.exclude->excludes(dir_names_, name))) {
+            // The user's backup leaves it out: hidden, so that no walk
+            // offers or enters it, while a path through it still leads to
+            // the catalog the backup check looks for.
+            raw->attrib |= FA_HIDDEN;
+        }
         pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
@@ -133,9 +152,90 @@ class StatEntries : public SharedWork {
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
+    std::vector<std::string_view> dir_names_;  // the directory's path, for the exclude patterns
+    bool all_excluded_ = false;                // the drive's root, left out by them
     std::atomic<int> failed_{kFailedNone};
     std::atomic<int> stat_errno_{0};
     DeviceError error_{0};
+};
+
+// Directories of at least this size (ext4: some 2,000 entries) have the
+// status of their entries read in batches while their names are read.
+constexpr off_t kEarlyStatBytes = 128 * 1024;
+// Entries of a batch read while the names after it are read.
+constexpr size_t kBatchEntries = 4096;
+// The smallest record of a directory entry on ext4 (8 bytes and a name
+// padded to 4), for the most entries a directory of a given size holds.
+constexpr off_t kSmallestRecord = 12;
+
+// The status of a directory's entries in batches: each batch is offered to
+// the helpers as soon as its names are in, and all are finished at the
+// end. A batch points into the names and entries read, which must not
+// move until it is finished; no batch outlives the reader.
+class StatBatches {
+  public:
+    StatBatches(int fd, const std::string& path, const ReadHow& how, WorkSharing* sharing)
+        : fd_(fd), path_(path), how_(how), sharing_(sharing)
+    {
+    }
+    ~StatBatches() { finish(); }
+    StatBatches(const StatBatches&) = delete;
+    StatBatches& operator=(const StatBatches&) = delete;
+
+    // Adds entries [begin, end) as a batch, offered to the helpers when
+    // `share` (else run on this thread when finished).
+    void add(const char* names, Raw* raws, size_t begin, size_t end, bool share)
+    {
+        batches_.push_back(
+            std::make_unique<StatEntries>(fd_, path_, how_, names, raws + begin, end - begin));
+        shared_.push_back(share && sharing_);
+        if (shared_.back()) {
+            sharing_->post(*batches_.back());
+        }
+    }
+    // Runs what is left of every batch, and waits for the helpers in them.
+    void finish()
+    {
+        for (; finished_ < batches_.size(); finished_++) {
+            if (shared_[finished_]) {
+                sharing_->finish(*batches_[finished_]);
+            } else {
+                batches_[finished_]->run_chunks(true);
+            }
+        }
+    }
+    // Finishes every batch and forgets what they met.
+    void discard()
+    {
+        finish();
+        batches_.clear();
+        shared_.clear();
+        finished_ = 0;
+    }
+    // What the batches met, in their order: throws the first device error
+    // or want of memory; else the errno of the first entry whose status
+    // could not be had, or 0. Sets *shared when a helper ran a chunk.
+    int results(bool* shared) const
+    {
+        int err = 0;
+        for (const std::unique_ptr<StatEntries>& b : batches_) {
+            b->rethrow();
+            *shared |= b->was_shared();
+            if (err == 0) {
+                err = b->stat_errno();
+            }
+        }
+        return err;
+    }
+
+  private:
+    int fd_;
+    const std::string& path_;
+    const ReadHow& how_;
+    WorkSharing* sharing_;
+    std::vector<std::unique_ptr<StatEntries>> batches_;
+    std::vector<bool> shared_;  // of each batch: posted to sharing_
+    size_t finished_ = 0;
 };
 
 }  // namespace
@@ -149,7 +249,18 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     PodBuffer<Raw> raws;
 
     // The names, 64 KiB of records a call: a directory of 200,000 long
-    // names takes some 160 calls.
+    // names takes some 160 calls. In a big directory read in full (no
+    // `limit`), the status of the first entries is read by helpers
+    // meanwhile, in batches, as long as the names and entries fit in the
+    // room its size says they take.
+    bool tagged = false;  // a CACHEDIR.TAG among them, where caches are left out
+    StatBatches stats(fd, path, how, sharing);
+    bool early = sharing && limit == SIZE_MAX && dir_st.st_size >= kEarlyStatBytes;
+    if (early) {
+        names.reserve(static_cast<size_t>(dir_st.st_size) + 1);
+        raws.reserve(static_cast<size_t>(dir_st.st_size / kSmallestRecord) + 1);
+    }
+    size_t batched = 0;  // entries in batches so far
     alignas(8) char buf[65536];
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
@@ -173,6 +284,12 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
                 continue;
             }
             size_t len = strlen(name) + 1;
+            if (early &&
+                (names.size() + len > names.capacity() || raws.size() == raws.capacity())) {
+                stats.finish();  // the batches point into what is about to move
+                early = false;
+            }
+            tagged = tagged || (how.rule.by_ctime && kCacheTagName == name);
             Raw raw{};
             raw.name_at = static_cast<uint32_t>(names.size());
             memcpy(names.grow(len), name, len);
@@ -181,18 +298,29 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         if (raws.size() > limit) {
             return nullptr;
         }
+        if (early && raws.size() - batched >= kBatchEntries) {
+            stats.add(names.data(), raws.data(), batched, raws.size(), true);
+            batched = raws.size();
+        }
     }
 
-    // The status and attribute of every entry, shared out when there are many.
-    StatEntries stats(fd, how, names.data(), raws.data(), raws.size());
-    if (sharing && raws.size() > kShareAbove) {
-        sharing->share(stats);
-    } else {
-        stats.run_chunks(true);
+    if (tagged && is_cache_dir(fd)) {
+        // A cache: only its tag is shown.
+        stats.discard();  // what was read of the other entries is not shown
+        batched = 0;
+        size_t k = 0;
+        while (kCacheTagName != names.data() + raws[k].name_at) {
+            k++;
+        }
+        Raw tag = raws[k];
+        raws.clear();
+        raws.push_back(tag);
     }
-    stats.rethrow();
-    listing->shared = stats.was_shared();
-    listing->stat_errno = stats.stat_errno();
+
+    // The status and attribute of the rest, shared out when there are many.
+    stats.add(names.data(), raws.data(), batched, raws.size(), raws.size() > kShareAbove);
+    stats.finish();
+    listing->stat_errno = stats.results(&listing->shared);
     for (const Raw& raw : raws) {
         if (raw.shown && raw.unread) {
             listing->unread.push_back(
@@ -232,20 +360,25 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             listing->entries.push_back(e);
         }
     }
-    std::vector<std::string_view> shown;
-    shown.reserve(order.size());
-    for (const NameRef& ref : order) {
-        const Raw& raw = raws[ref.index];
-        HostEntry e{};
-        e.attrib = raw.attrib;
-        e.time_word = raw.time_word;
-        e.date_word = raw.date_word;
-        e.size = raw.size;
-        e.name_at = raw.name_at;
-        e.is_link = raw.is_link;
-        listing->entries.push_back(e);
-        shown.emplace_back(pool + raw.name_at);
-    }
+    // The records in the order of the names, shared out when there are many.
+    std::vector<std::string_view> shown(order.size());
+    HostEntry* records = listing->entries.grow(order.size());
+    auto fill = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; k++) {
+            const Raw& raw = raws[order[k].index];
+            HostEntry e{};
+            e.attrib = raw.attrib;
+            e.time_word = raw.time_word;
+            e.date_word = raw.date_word;
+            e.size = raw.size;
+            e.name_at = raw.name_at;
+            e.is_link = raw.is_link;
+            records[k] = e;
+            shown[k] = std::string_view(pool + raw.name_at);
+        }
+    };
+    listing->shared |= share_ranges(order.size() > kShareAbove ? sharing : nullptr, order.size(),
+                                    kChunkEntries * 8, fill);
     raws.clear();
     std::vector<NameRef>().swap(order);
     if (!shown.empty()) {

@@ -12,7 +12,10 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <memory>
 #include <string>
+
+#include "platform/host/hostdir/exclude.h"
 
 namespace dos::host {
 
@@ -24,15 +27,20 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib);
 // Where a directory's attributes come from.
 enum class AttribSource { kXattr, kFatIoctl };
 
-// What the archive bit means on an entry without a stored attribute.
-// By default every regular file is changed (archive) and a dot name is
-// hidden. With `by_ctime` (QOR_SINCE), a regular file is changed exactly
-// when its status-change time is later than `since`, the moment of the
-// last backup, and nothing is hidden, so dot files and directories are
-// walked and listed like any other.
+// What the archive bit means on an entry without a stored attribute, and
+// what a drive leaves out. By default every regular file is changed
+// (archive) and a dot name is hidden. With `by_ctime` (QOR_SINCE), a
+// regular file is changed exactly when its status-change time is later
+// than `since`, the moment of the last backup, and nothing is hidden, so
+// dot files and directories are walked and listed like any other; a
+// symbolic link is an entry of its own, changed by its own status-change
+// time, since a backup saves the link and not its target; the contents of
+// cache directories (cache_tag.h) are left out and what `exclude` matches
+// is hidden, as the backup leaves them out.
 struct ChangeRule {
     bool by_ctime = false;
     struct timespec since {};  // the earliest time there is when no backup was ever made
+    std::shared_ptr<const ExcludeSet> exclude;  // QOR_EXCLUDE's patterns, or null
 };
 
 // Where an entry is: by its directory, open, and its name in it, so that

@@ -36,6 +36,7 @@ class PodBuffer {
     ~PodBuffer() { free(data_); }
 
     size_t size() const { return size_; }
+    size_t capacity() const { return cap_; }
     bool empty() const { return size_ == 0; }
     T* data() { return data_; }
     const T* data() const { return data_; }
@@ -102,7 +103,7 @@ struct HostEntry {
     uint16_t date_word;
     uint32_t size;
     uint32_t name_at;  // host name at Listing::names + name_at; "" for "." and ".."
-    bool is_link;      // a symbolic link to a regular file
+    bool is_link;      // a symbolic link (to a regular file, unless shown by its own status)
 };
 
 // What identifies a directory's contents as they were loaded: a change of

@@ -532,11 +532,10 @@ void ReadAhead::serve(int self)
     }
 }
 
-void ReadAhead::share(SharedWork& work)
+void ReadAhead::post(SharedWork& work)
 {
     if (threads_.empty()) {
-        work.run_chunks(true);
-        return;
+        return;  // the caller runs it all when it finishes it
     }
     {
         std::lock_guard<std::mutex> lock(board_mutex_);
@@ -544,8 +543,12 @@ void ReadAhead::share(SharedWork& work)
     }
     board_size_.fetch_add(1);
     wake(threads_.size());
+}
+
+void ReadAhead::finish(SharedWork& work)
+{
     work.run_chunks(true);
-    {
+    if (!threads_.empty()) {
         std::unique_lock<std::mutex> lock(board_mutex_);
         board_.erase(std::find(board_.begin(), board_.end(), &work));
         board_size_.fetch_sub(1);

@@ -32,7 +32,7 @@
 // (acquire).
 //
 // Big directories. A reader of a directory with many entries posts its
-// work on the board (share()); idle helpers, and the walk while it waits
+// work on the board (post()); idle helpers, and the walk while it waits
 // for a helper, take chunks of it. The board's mutex guards the list of
 // posted works and each one's count of the threads inside it.
 //
@@ -107,7 +107,8 @@ class ReadAhead : public WorkSharing {
     void listed(const std::string& path, size_t dos_len, const Listing& listing, const ReadHow& how,
                 const DirRef& dir);
 
-    void share(SharedWork& work) override;
+    void post(SharedWork& work) override;
+    void finish(SharedWork& work) override;
     int helpers() const { return static_cast<int>(threads_.size()); }
 
   private:

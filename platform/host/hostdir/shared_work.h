@@ -47,9 +47,19 @@ class SharedWork {
 class WorkSharing {
   public:
     virtual ~WorkSharing() = default;
+    // Offers `work` to whichever helpers are free, and returns at once:
+    // the caller goes on with other things meanwhile, and must finish it.
+    virtual void post(SharedWork& work) = 0;
+    // Runs what is left of posted `work` on the calling thread; returns
+    // when every chunk has been run and no helper is inside it any more.
+    virtual void finish(SharedWork& work) = 0;
     // Runs `work` on the calling thread and on whichever helpers are free
     // to join; returns when every chunk has been run.
-    virtual void share(SharedWork& work) = 0;
+    void share(SharedWork& work)
+    {
+        post(work);
+        finish(work);
+    }
 };
 
 // Runs `range(begin, end)` over [0, count) in chunks of `chunk`, shared

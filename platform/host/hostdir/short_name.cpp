@@ -243,12 +243,15 @@ void compose(const char* base, size_t base_len, const char* tail, size_t tail_le
 }
 
 // Gives record `i`, of the basis `basis`, the first free numeric tail ("~1"
-// to "~999999"); false once they are all taken. Tails known taken are
-// passed over without trying them: they would fail as they did before.
-bool numeric_tail(const char basis[11], uint32_t i, NameSet* used, Stems* stems)
+// to "~999999") after *n, and leaves the tail given at *n; false once they
+// are all taken. Tails known taken are passed over without trying them:
+// they would fail as they did before. Going on from the tail the last name
+// of the same basis got passes over the same ones, at one look instead of
+// one for each tail length below it.
+bool numeric_tail(const char basis[11], uint32_t i, NameSet* used, Stems* stems, unsigned* from)
 {
     size_t base_len = base_length(basis);
-    for (unsigned n = 1; n <= kMaxNumericTail;) {
+    for (unsigned n = *from + 1; n <= kMaxNumericTail;) {
         char tail[8];
         size_t len = 1;
         unsigned first = 1;  // the first tail of this length
@@ -277,10 +280,12 @@ bool numeric_tail(const char basis[11], uint32_t i, NameSet* used, Stems* stems)
             known = n;  // taken now, either way
         }
         if (fresh) {
+            *from = n;
             return true;
         }
         n++;
     }
+    *from = kMaxNumericTail;
     return false;
 }
 
@@ -393,6 +398,8 @@ bool assign_short_names(const std::vector<std::string_view>& host_names, char* o
             }
             try {
                 Stems stems;
+                char last_basis[11] = {};  // of the last name given a tail, and its tail
+                unsigned last_tail = 0;
                 for (size_t m = start[g]; m < start[g + 1]; m++) {
                     uint32_t i = members[m];
                     if (kind[i] != kLong) {
@@ -400,8 +407,11 @@ bool assign_short_names(const std::vector<std::string_view>& host_names, char* o
                     }
                     char basis[11];
                     memcpy(basis, used.record(i), 11);
-                    if (!numeric_tail(basis, i, &used, &stems) &&
-                        !hashed_tail(host_names[i], basis, i, &used)) {
+                    unsigned tail = memcmp(basis, last_basis, 11) == 0 ? last_tail : 0;
+                    bool numeric = numeric_tail(basis, i, &used, &stems, &tail);
+                    memcpy(last_basis, basis, 11);
+                    last_tail = tail;
+                    if (!numeric && !hashed_tail(host_names[i], basis, i, &used)) {
                         memcpy(used.record(i), basis, 11);  // its extension, for step 3
                         kind[i] = kCounted;
                     }

@@ -1,5 +1,5 @@
 // Splitting DOS paths into their drive and names.
-#include "platform/hosted/dos_path.h"
+#include "platform/hosted/path_split.h"
 
 namespace dos::hosted {
 namespace {
@@ -17,11 +17,8 @@ bool split_dos_path(const char* path, int16_t current, bool (*drive_valid)(int16
     *out = DosPath{};
     out->drive = current;
     const char* p = path;
-    if (p[0] && p[1] == ':') {
-        char c = p[0];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
-            return false;
-        }
+    char c = p[0];
+    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':') {
         out->drive = static_cast<int16_t>((c | 0x20) - 'a');
         if (!drive_valid(out->drive)) {
             return false;

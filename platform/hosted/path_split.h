@@ -16,8 +16,9 @@ struct DosPath {
     bool trailing_separator = false;
 };
 
-// Splits `path`, on drive `current` when it names none. False for what DOS
-// refuses: a drive named by something other than a letter, or for which
+// Splits `path`, on drive `current` when it names none (a letter and a
+// colon name one; any other character before a colon starts a name, which
+// a Linux file's may hold). False for what DOS refuses: a drive for which
 // `drive_valid` is false (drive 0 is A:), an empty name between two
 // separators. The current drive is taken as it is.
 bool split_dos_path(const char* path, int16_t current, bool (*drive_valid)(int16_t drive),

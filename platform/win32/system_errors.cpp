@@ -1,6 +1,6 @@
 // Win32 error codes as DOS device errors. The numbers are the system's
 // (winerror.h), listed here so that the table stands on its own.
-#include "platform/win32/device_error.h"
+#include "platform/win32/system_errors.h"
 
 namespace dos::win32 {
 namespace {

@@ -1,6 +1,6 @@
 // Code page 437 on the Windows console: glyphs as UTF-16, and the bytes of
 // characters that come from the system.
-#include "platform/win32/cp437.h"
+#include "platform/win32/glyph_utf16.h"
 
 #include "platform/common/cp437.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 namespace console::hosted {
 

@@ -1,8 +1,8 @@
 // Conversions between code page 437 and UTF-16.
-#include "platform/win32/text.h"
+#include "platform/win32/unicode.h"
 
-#include "platform/win32/cp437.h"
 #include "platform/win32/dos_name.h"
+#include "platform/win32/glyph_utf16.h"
 
 namespace dos::win32 {
 

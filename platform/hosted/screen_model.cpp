@@ -1,5 +1,5 @@
 // The console's rules for output, on the screen model.
-#include "platform/hosted/screen.h"
+#include "platform/hosted/screen_model.h"
 
 #include <string.h>
 

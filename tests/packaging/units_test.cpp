@@ -1,0 +1,112 @@
+// The systemd user units and their notice script as `cmake --install`
+// puts them in a prefix: systemd-analyze verifies the units (the script
+// that the service names is there), and the script, run with the example
+// settings, sends a notice exactly when a backup is due.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "process.h"
+#include "support/scratch.h"
+#include "support/tree.h"
+
+namespace {
+
+using qortest::read_file;
+using qortest::sh_quote;
+
+class Units : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        // As a component, so that the install's list of files is one of its
+        // own and the README's uninstall test beside this one keeps its list.
+        auto r = qortest::run_process({"cmake", "--install", QOR_BUILD_DIR, "--component",
+                                       "Unspecified", "--prefix", prefix.path()},
+                                      "/", {}, "");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        // notify-send that writes down what it was asked to show.
+        qortest::write_file(bin.file("notify-send"),
+                            "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$NOTIFIED\"\n");
+        ASSERT_EQ(chmod(bin.file("notify-send").c_str(), 0755), 0);
+    }
+
+    std::string units() const { return prefix.path() + "/lib/systemd/user/"; }
+
+    // The notice script with the example settings of share/qor/check.env,
+    // read as systemd reads them (single-quoted values as they stand),
+    // and a drive map of the test's tree; `settings` are set after them.
+    qortest::ProcessResult notify(const std::string& settings)
+    {
+        std::string script = "set -a; . " + sh_quote(prefix.file("share/qor/check.env")) +
+                             "; QOR_DRIVES=" + sh_quote("C=" + home.path()) +
+                             "; QOR_SINCE=" + sh_quote(home.path("backup/catalog.log")) + "; " +
+                             settings + "\nset +a; exec " +
+                             sh_quote(prefix.file("libexec/qor/qor-check-notify"));
+        return qortest::run_process(
+            {"sh", "-c", script}, "/",
+            {{"PATH", bin.path() + ":/usr/bin:/bin"}, {"NOTIFIED", home.path("notified")}}, "");
+    }
+
+    qortest::TempDir prefix{"qor-units"};
+    qortest::TempDir bin{"qor-bin"};
+    qortest::TempTree home;
+};
+
+TEST_F(Units, AreVerifiedBySystemd)
+{
+    qortest::TempDir runtime("qor-runtime");
+    ASSERT_EQ(chmod(runtime.path().c_str(), 0700), 0);
+    auto r = qortest::run_process({"systemd-analyze", "--user", "verify", "--man=no",
+                                   units() + "qor-check.timer", units() + "qor-check.service"},
+                                  "/", {{"XDG_RUNTIME_DIR", runtime.path()}}, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "a warning is a setting systemd ignores";
+    EXPECT_NE(read_file(units() + "qor-check.service")
+                  .find("ExecStart=" + prefix.path() + "/libexec/qor/qor-check-notify\n"),
+              std::string::npos)
+        << "the service names the script where this install put it";
+}
+
+TEST_F(Units, NoticeOnlyWhenABackupIsDue)
+{
+    home.dir("backup");
+    home.file("backup/catalog.log");
+    auto fine = notify("");
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_EQ(read_file(home.path("notified")), "") << "a backup made today is no notice";
+
+    home.date("backup/catalog.log", 2001, 1, 1);
+    auto overdue = notify("");
+    EXPECT_EQ(overdue.status, 0) << overdue.err;
+    EXPECT_EQ(read_file(home.path("notified"))
+                  .rfind("--app-name=QOR|Time to back up|backup overdue: "
+                         "last backup 2001-01-01, today ",
+                         0),
+              0u)
+        << read_file(home.path("notified"));
+}
+
+TEST_F(Units, ASettingThatIsWrongIsAFailureAndNoNotice)
+{
+    home.dir("backup");
+    home.file("backup/catalog.log");
+    const struct {
+        const char* settings;
+        const char* err;
+    } rows[] = {
+        {"QOR_DAYS=", "QOR_CATALOG, QOR_DAY and QOR_DAYS must be set"},
+        {"QOR_DAY=Fryday", "qor: --check: Fryday names no weekday"},
+        {"QOR_DAYS=7x", "qor: --check: 7x is no number of days"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.settings);
+        auto r = notify(row.settings);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(home.path("notified")), "");
+    }
+}
+
+}  // namespace
