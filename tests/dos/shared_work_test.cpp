@@ -110,6 +110,14 @@ TEST(SharedWork, ShortNamesAreThoseOfOneThread)
 TEST(SharedWork, SortIsThatOfOneThread)
 {
     std::vector<std::string> names = big_directory();
+    // Names that run on past others: a bucket's names compare by eight
+    // bytes after the prefix they share, the end of a name included.
+    for (std::string run = "zz"; run.size() < 40; run += 'z') {
+        names.push_back(run);
+        names.push_back(run + '\x01');
+        names.push_back(run + "\xff");
+    }
+    std::sort(names.begin(), names.end());
     std::vector<std::string> shuffled = names;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     std::string block;
@@ -120,14 +128,20 @@ TEST(SharedWork, SortIsThatOfOneThread)
         block += '\0';
     }
     ASSERT_GT(refs.size(), dos::host::kSortShareAbove);
+    auto sorted = [&](dos::host::WorkSharing* sharing) {
+        std::vector<dos::host::NameRef> r = refs;
+        dos::host::sort_by_name(r.data(), r.size(), block.data(), sharing);
+        std::vector<std::string> got;
+        for (const dos::host::NameRef& ref : r) {
+            got.push_back(shuffled[ref.index]);
+        }
+        return got;
+    };
+    // std::string orders as strcmp does, byte by byte.
+    EXPECT_EQ(sorted(nullptr), names);
     ThreeThreads threads;
-    dos::host::sort_by_name(refs.data(), refs.size(), block.data(), &threads);
+    EXPECT_EQ(sorted(&threads), names);
     EXPECT_GT(threads.shares, 0) << "the sort was shared out";
-    std::vector<std::string> got;
-    for (const dos::host::NameRef& r : refs) {
-        got.push_back(shuffled[r.index]);
-    }
-    EXPECT_EQ(got, names);  // std::string orders as strcmp does, byte by byte
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // A sample sort of names: splitters drawn from the names cut them into
 // buckets of about equal size, whatever prefixes the names share; each
-// name finds its bucket, and each bucket is sorted apart. Finding the
-// buckets and sorting them are both shared out, so a big directory's
+// name finds its bucket, and each bucket is sorted apart, mostly by eight
+// bytes of each name kept beside it, which saves reading the names from
+// all over the block at every comparison. Finding the buckets and sorting
+// them are both shared out where there are helpers, so a big directory's
 // sort costs its thread a fraction of a plain sort.
 
 #include "platform/host/hostdir/name_sort.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -19,6 +22,37 @@ constexpr size_t kBuckets = 256;         // fits the byte each name's bucket is 
 constexpr size_t kSamplesPerBucket = 8;  // so that buckets come out near their mean
 constexpr size_t kClassifyChunk = 4096;  // names a thread takes at a time
 
+// A name in a bucket, with the 8 bytes that follow what every name of the
+// bucket shares, so that most comparisons look at no name at all.
+struct Keyed {
+    uint64_t key;  // big-endian, zeros past the name's end
+    NameRef ref;
+};
+
+// The first 8 bytes at `s` as a number that orders as strcmp orders them.
+uint64_t key_at(const char* s)
+{
+    uint64_t k = 0;
+    for (int i = 0; i < 8; i++) {
+        auto c = static_cast<unsigned char>(s[i]);
+        k = k << 8 | c;
+        if (c == 0) {
+            return k << 8 * (7 - i);
+        }
+    }
+    return k;
+}
+
+// Bytes that `a` and `b` share at their start.
+size_t common_prefix(const char* a, const char* b)
+{
+    size_t n = 0;
+    while (a[n] != '\0' && a[n] == b[n]) {
+        n++;
+    }
+    return n;
+}
+
 }  // namespace
 
 bool sort_by_name(NameRef* refs, size_t n, const char* names, WorkSharing* sharing)
@@ -26,7 +60,7 @@ bool sort_by_name(NameRef* refs, size_t n, const char* names, WorkSharing* shari
     auto less = [names](const NameRef& a, const NameRef& b) {
         return strcmp(names + a.name_at, names + b.name_at) < 0;
     };
-    if (!sharing || n <= kSortShareAbove) {
+    if (n <= kSortShareAbove) {
         std::sort(refs, refs + n, less);
         return false;
     }
@@ -61,21 +95,37 @@ bool sort_by_name(NameRef* refs, size_t n, const char* names, WorkSharing* shari
     for (size_t b = 0; b < kBuckets; b++) {
         start[b + 1] += start[b];
     }
-    std::vector<NameRef> sorted(n);
+    std::vector<Keyed> keyed(n);
     size_t at[kBuckets];
     std::copy(start, start + kBuckets, at);
     for (size_t i = 0; i < n; i++) {
-        sorted[at[bucket[i]]++] = refs[i];
+        keyed[at[bucket[i]]++].ref = refs[i];
     }
     std::vector<uint8_t>().swap(bucket);
 
+    // Each bucket sorted on its own, by what follows the prefix its names
+    // share (the prefix its splitters share), straight into its place.
     shared |= share_ranges(sharing, kBuckets, 1, [&](size_t begin, size_t end) {
         for (size_t b = begin; b < end; b++) {
-            std::sort(sorted.begin() + static_cast<ptrdiff_t>(start[b]),
-                      sorted.begin() + static_cast<ptrdiff_t>(start[b + 1]), less);
+            size_t shared_prefix =
+                b == 0 || b == kBuckets - 1 ? 0 : common_prefix(splitters[b - 1], splitters[b]);
+            Keyed* first = keyed.data() + start[b];
+            Keyed* last = keyed.data() + start[b + 1];
+            for (Keyed* k = first; k < last; k++) {
+                k->key = key_at(names + k->ref.name_at + shared_prefix);
+            }
+            std::sort(first, last, [&](const Keyed& x, const Keyed& y) {
+                if (x.key != y.key) {
+                    return x.key < y.key;
+                }
+                return strcmp(names + x.ref.name_at + shared_prefix,
+                              names + y.ref.name_at + shared_prefix) < 0;
+            });
+            for (size_t k = start[b]; k < start[b + 1]; k++) {
+                refs[k] = keyed[k].ref;
+            }
         }
     });
-    std::copy(sorted.begin(), sorted.end(), refs);
     return shared;
 }
 

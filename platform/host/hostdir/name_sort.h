@@ -15,14 +15,14 @@ struct NameRef {
     uint32_t index;    // the caller's record
 };
 
-// Names at most this many are sorted on the calling thread.
+// Names at most this many are sorted as they stand, by std::sort.
 constexpr size_t kSortShareAbove = 16384;
 
-// Sorts `refs` by their names in `names`, which are all different. With
-// `sharing` (may be null) and more than kSortShareAbove names, they are
-// cut into buckets by a sample of the names and the buckets sorted each
-// on its own, shared out; the order is the same either way. True when
-// another thread took a share. Throws std::bad_alloc.
+// Sorts `refs` by their names in `names`, which are all different. More
+// than kSortShareAbove names are cut into buckets by a sample of the names
+// and the buckets sorted each on its own, shared through `sharing` (may
+// be null); the order is the same either way. True when another thread
+// took a share. Throws std::bad_alloc.
 bool sort_by_name(NameRef* refs, size_t n, const char* names, WorkSharing* sharing);
 
 }  // namespace dos::host
