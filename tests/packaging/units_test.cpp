@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "process.h"
+#include "run_process.h"
 #include "support/scratch.h"
 #include "support/tree.h"
 

@@ -22,7 +22,7 @@
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/name_sort.h"
 #include "platform/host/hostdir/short_name.h"
-#include "platform/host/rules/dos_time.h"
+#include "platform/host/packing/host_time.h"
 
 namespace dos::host {
 
