@@ -67,9 +67,15 @@ void walk_dir(const OutsideWalk& w, DirPath* dir)
     for (const std::string& name : subdirs) {
         char name11[11];
         DirLevel level;
-        if (!parse_name11(name, false, name11) || !with_device_errors<bool>(w.drive, false, [&] {
-                return w.medium->find_subdir(*dir, name11, &level);
-            })) {
+        bool entered;
+        {
+            WalkRead step(true, dir, name.c_str());  // a device error here names the subdirectory
+            entered =
+                parse_name11(name, false, name11) && with_device_errors<bool>(w.drive, false, [&] {
+                    return w.medium->find_subdir(*dir, name11, &level);
+                });
+        }
+        if (!entered) {
             continue;  // gone since the search found it
         }
         dir->push_back(std::move(level));
