@@ -13,7 +13,7 @@
 
 #include "dirtree/dirtree.h"
 #include "frontend/frontend.h"
-#include "platform/common/device_errors.h"
+#include "platform/common/device_error_words.h"
 #include "platform/dos.h"
 #include "platform/hosted.h"
 #include "reminder/drivecheck.h"

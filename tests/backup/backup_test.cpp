@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "process.h"
+#include "run_process.h"
 #include "support/ctime.h"
 #include "support/readme.h"
 #include "support/scratch.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "run.h"
+#include "probe_run.h"
 
 using qortest::read_file;
 using qortest::sh_quote;

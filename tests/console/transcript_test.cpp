@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/hosted/screen_model.h"
-#include "run.h"
+#include "probe_run.h"
 
 using console::hosted::Screen;
 using console::hosted::Transcript;

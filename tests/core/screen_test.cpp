@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "qor_main.h"
-#include "support/run.h"
+#include "support/in_process.h"
 
 namespace {
 

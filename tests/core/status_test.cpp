@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "qor_main.h"
-#include "support/run.h"
+#include "support/in_process.h"
 #include "support/tree.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "reminder/lister.h"
-#include "support/run.h"
+#include "support/in_process.h"
 #include "support/tree.h"
 
 namespace {

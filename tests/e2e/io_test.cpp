@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "process.h"
+#include "run_process.h"
 #include "support/tree.h"
 #include "terminal.h"
 

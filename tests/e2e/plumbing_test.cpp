@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "process.h"
+#include "run_process.h"
 #include "support/tree.h"
 #include "terminal.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "run_process.h"
 #include "support/ctime.h"
 #include "support/readme.h"
 #include "support/scratch.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "process.h"
+#include "run_process.h"
 #include "support/scratch.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/host/hostdir/host_search.h"
 #include "platform/host/hostdir/listing_pool.h"
 #include "platform/host/hostdir/read_ahead.h"
-#include "platform/host/rules/le.h"
+#include "platform/host/packing/le.h"
 
 namespace dos::host {
 

@@ -15,7 +15,7 @@
 
 #include "platform/host/console/console_calls.h"
 #include "platform/host/console/keys.h"
-#include "platform/host/console/terminal.h"
+#include "platform/host/console/terminal_mirror.h"
 #include "platform/host/console/tty.h"
 #include "platform/hosted/transcript.h"
 

@@ -1,7 +1,7 @@
 #include "platform/host/fat/bpb.h"
 
 #include "platform/host/fat/dirent.h"
-#include "platform/host/rules/le.h"
+#include "platform/host/packing/le.h"
 
 namespace fat {
 

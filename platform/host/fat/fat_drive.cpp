@@ -12,7 +12,7 @@
 #include "platform/host/fat/fat_outside.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/fat/volume.h"
-#include "platform/host/rules/dos_time.h"
+#include "platform/host/packing/host_time.h"
 
 namespace dos::host {
 namespace {

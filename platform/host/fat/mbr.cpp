@@ -1,6 +1,6 @@
 #include "platform/host/fat/mbr.h"
 
-#include "platform/host/rules/le.h"
+#include "platform/host/packing/le.h"
 
 namespace fat {
 

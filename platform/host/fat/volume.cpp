@@ -2,7 +2,7 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/host/fat/mbr.h"
-#include "platform/host/rules/le.h"
+#include "platform/host/packing/le.h"
 
 namespace fat {
 

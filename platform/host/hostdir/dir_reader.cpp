@@ -22,7 +22,7 @@
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/name_sort.h"
 #include "platform/host/hostdir/short_name.h"
-#include "platform/host/rules/dos_time.h"
+#include "platform/host/packing/host_time.h"
 
 namespace dos::host {
 
@@ -271,6 +271,14 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         }
         if (n == 0) {
             break;
+        }
+        // Room for every record of the call at once: the names take less
+        // than their records, and a record is 24 bytes at least. Not while
+        // batches read early point into the buffers (their room was taken
+        // before).
+        if (!early) {
+            names.reserve(names.size() + static_cast<size_t>(n));
+            raws.reserve(raws.size() + static_cast<size_t>(n) / kSmallestRecord);
         }
         for (ssize_t off = 0; off < n;) {
             auto* de = reinterpret_cast<struct dirent64*>(buf + off);

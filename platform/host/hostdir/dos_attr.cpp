@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host/rules/le.h"
+#include "platform/host/packing/le.h"
 
 namespace dos::host {
 

@@ -8,7 +8,7 @@
 #include "platform/common/dos_names.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/rules/le.h"
+#include "platform/host/packing/le.h"
 
 namespace dos::host {
 

@@ -11,7 +11,7 @@
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/rules/dos_time.h"
+#include "platform/host/packing/host_time.h"
 
 namespace dos::host {
 

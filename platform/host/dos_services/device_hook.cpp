@@ -1,0 +1,20 @@
+// What the device-error protocol of platform/hosted asks of the host
+// services: where the run keeps the hook, and how a fault is told.
+#include <stdio.h>
+
+#include "platform/host/dos_services/run.h"
+#include "platform/hosted/device_error.h"
+
+namespace dos::hosted {
+
+HardErrorHandler& device_error_hook()
+{
+    return host::run().hook;
+}
+
+void report_error(const char* message)
+{
+    fprintf(stderr, "qor: %s\n", message);
+}
+
+}  // namespace dos::hosted

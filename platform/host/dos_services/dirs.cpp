@@ -1,0 +1,124 @@
+// The current drive and each drive's current directory. The layer keeps
+// them itself; the process's working directory never changes.
+
+#include <string.h>
+
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host/dos_services/dos_path.h"
+#include "platform/host/dos_services/harderr.h"
+#include "platform/host/dos_services/run.h"
+#include "platform/host/dos_services/walk_errors.h"
+#include "platform/host/drive/reasons.h"
+
+namespace dos {
+
+int16_t getdisk()
+{
+    return host::run().current;
+}
+
+// A number that names no drive changes nothing; the count comes back
+// either way, as DOS's select-disk call gives it.
+int16_t setdisk(int16_t drive)
+{
+    host::Run& r = host::run();
+    if (drive >= 0 && drive < r.letters && host::drive_slot(drive)) {
+        r.current = drive;
+    }
+    return r.letters;
+}
+
+int16_t getcurdir(int16_t drive, char* directory)
+{
+    host::Run& r = host::run();
+    host::DriveSlot* slot =
+        host::drive_slot(drive == 0 ? r.current : static_cast<int16_t>(drive - 1));
+    if (!slot || !directory) {
+        return -1;
+    }
+    const std::string& text = slot->cwd_text;
+    memcpy(directory, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+char* getcwd(char* buf, int16_t buflen)
+{
+    host::Run& r = host::run();
+    host::DriveSlot* slot = host::drive_slot(r.current);
+    if (!slot || !buf) {
+        return nullptr;
+    }
+    const std::string& text = slot->cwd_text;
+    if (buflen < 0 || text.size() + 4 > static_cast<size_t>(buflen)) {
+        return nullptr;
+    }
+    buf[0] = static_cast<char>('A' + r.current);
+    buf[1] = ':';
+    buf[2] = '\\';
+    memcpy(buf + 3, text.c_str(), text.size() + 1);
+    return buf;
+}
+
+}  // namespace dos
+
+namespace dos::host {
+
+// A walk goes down by a directory's bare name and searches the directory
+// it has entered, unless that lies past its depth limit: then it goes back
+// up at once. A directory entered by its bare name and left by ".." with
+// no search in between is therefore one that the walk did not search,
+// and it is counted, whatever the walk's limit is. `entered` is the
+// drive on which the last change entered a directory by its bare name,
+// with no search since; the result is the same for this change.
+static int16_t watch_walk_step(int16_t entered, int16_t drive, const DosPath& p)
+{
+    bool one_name = !p.absolute && p.parts.size() == 1;
+    if (one_name && p.parts[0] == ".." && entered == drive) {
+        note_past_dos_limits(static_cast<char>('A' + drive));
+    }
+    return one_name && p.parts[0] != "." && p.parts[0] != ".." ? drive : -1;
+}
+
+}  // namespace dos::host
+
+namespace dos {
+
+// Changes the current directory of the path's drive (the current drive
+// stays). The result must fit DOS's 63 characters below the root. "D:"
+// alone names D's current directory and so changes nothing; "" is no path.
+// A path from the root checks the medium; a step from the current
+// directory (a bare name, "..") may go by the drive's last check.
+int16_t chdir(const char* path)
+{
+    host::DosPath p;
+    host::Run& r = host::run();
+    int16_t entered = r.entered_unsearched;
+    r.entered_unsearched = -1;
+    if (!path || !*path || !host::split_dos_path(path, &p)) {
+        return -1;
+    }
+    host::DriveSlot* slot = host::drive_slot(p.drive);
+    host::WalkRead walk_read(!p.absolute && p.parts.size() == 1);  // a walk's step
+    return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
+        if (p.absolute) {
+            slot->drive->check_medium();
+        } else {
+            slot->drive->check_medium_kept();
+        }
+        host::DirPath dir;
+        if (!host::resolve_dir(*slot, p, p.parts.size(), &dir)) {
+            return -1;
+        }
+        if (host::dir_text(dir).size() > host::kMaxCurDir) {
+            host::note_past_dos_limits(static_cast<char>('A' + p.drive));
+            return -1;
+        }
+        r.entered_unsearched = host::watch_walk_step(entered, p.drive, p);
+        slot->set_cwd(std::move(dir));
+        return 0;
+    });
+}
+
+}  // namespace dos

@@ -1,0 +1,116 @@
+// Files opened for reading: a bounded table of handles, as DOS keeps one.
+// They stay open until the run ends; nothing is ever read through them,
+// and nothing is ever opened for writing.
+
+#include <string.h>
+
+#include "platform/common/dos_names.h"
+#include "platform/dos.h"
+#include "platform/host/dos_services/dos_path.h"
+#include "platform/host/dos_services/harderr.h"
+#include "platform/host/dos_services/run.h"
+
+namespace dos {
+
+struct Stream {
+    int16_t handle;  // the handle the stream reads through
+};
+
+}  // namespace dos
+
+namespace dos::host {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
+constexpr int kMaxFiles = 15;    // handles 5 to 19, DOS's FILES=20
+
+struct OpenFile {
+    int16_t drive = -1;
+    std::unique_ptr<File> file;  // null: the handle is free
+};
+
+static OpenFile files[kMaxFiles];
+static Stream streams[kMaxFiles];
+
+void close_all_files()
+{
+    for (int i = 0; i < kMaxFiles; i++) {
+        files[i] = OpenFile{};
+    }
+}
+
+// Opens a file by its DOS path into a free handle; -1 when no entry of
+// that name is a regular file, or every handle is taken.
+static int16_t open_handle(const char* path)
+{
+    DosPath p;
+    char name[11];
+    if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
+        p.parts.back() == "." || p.parts.back() == ".." ||
+        (!parse_name11(p.parts.back(), false, name) && !may_be_host_name(p.parts.back(), false))) {
+        return -1;
+    }
+    int free_index = -1;
+    for (int i = 0; i < kMaxFiles && free_index < 0; i++) {
+        free_index = files[i].file ? -1 : i;
+    }
+    if (free_index < 0) {
+        return -1;
+    }
+    DriveSlot* slot = drive_slot(p.drive);
+    return with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
+        slot->drive->check_medium();
+        DirPath dir;
+        if (!resolve_dir(*slot, p, p.parts.size() - 1, &dir) ||
+            !typed_name11(*slot->drive, dir, p.parts.back(), false, name)) {
+            return -1;
+        }
+        std::unique_ptr<File> file = slot->drive->open(dir, name);
+        if (!file) {
+            return -1;
+        }
+        files[free_index] = OpenFile{p.drive, std::move(file)};
+        return static_cast<int16_t>(kFirstHandle + free_index);
+    });
+}
+
+}  // namespace dos::host
+
+namespace dos {
+
+int16_t open(const char* path, int16_t access)
+{
+    host::run();
+    if ((access & 0x07) != O_READ_ONLY) {
+        return -1;  // reading is all this program ever does
+    }
+    return host::open_handle(path);
+}
+
+Stream* fopen(const char* path, const char* mode)
+{
+    host::run();
+    if (!mode || mode[0] != 'r' || strchr(mode, '+')) {
+        return nullptr;
+    }
+    int16_t handle = host::open_handle(path);
+    if (handle < 0) {
+        return nullptr;
+    }
+    int i = handle - host::kFirstHandle;
+    host::streams[i].handle = handle;
+    return &host::streams[i];
+}
+
+int16_t getftime(int16_t handle, ftime* ftimep)
+{
+    host::run();
+    int i = handle - host::kFirstHandle;
+    if (i < 0 || i >= host::kMaxFiles || !host::files[i].file || !ftimep) {
+        return -1;
+    }
+    host::OpenFile& f = host::files[i];
+    return host::with_device_errors<int16_t>(
+        f.drive, -1, [&]() -> int16_t { return f.file->last_write(ftimep) ? 0 : -1; });
+}
+
+}  // namespace dos

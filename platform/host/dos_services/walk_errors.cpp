@@ -1,0 +1,57 @@
+#include "platform/host/dos_services/walk_errors.h"
+
+#include <string>
+
+#include "platform/common/device_error_words.h"
+#include "platform/host/dos_services/run.h"
+#include "platform/host/drive/reasons.h"
+#include "platform/hosted/device_error.h"
+
+namespace dos::host {
+namespace {
+
+bool in_walk_read = false;          // a call of the walk is running
+const DirPath* walk_dir = nullptr;  // the directory it reads, when not the current one
+bool walk_met_error = false;
+
+}  // namespace
+
+WalkRead::WalkRead(bool is_walk, const DirPath* dir) : outer_(in_walk_read), outer_dir_(walk_dir)
+{
+    in_walk_read = in_walk_read || is_walk;
+    if (dir)
+        walk_dir = dir;
+}
+
+WalkRead::~WalkRead()
+{
+    in_walk_read = outer_;
+    walk_dir = outer_dir_;
+}
+
+int status_at_exit(int status)
+{
+    return status == 0 && walk_met_error ? kWalkDeviceErrorStatus : status;
+}
+
+void clear_walk_errors()
+{
+    walk_met_error = false;
+}
+
+}  // namespace dos::host
+
+namespace dos::hosted {
+
+void device_error_given_up(int16_t drive, int16_t code)
+{
+    host::DriveSlot* slot = host::drive_slot(drive);
+    if (!host::in_walk_read || !slot)
+        return;
+    host::walk_met_error = true;
+    host::note_unsearched(host::describe_dir(drive, host::walk_dir ? *host::walk_dir : slot->cwd),
+                          std::string("cannot be read: ") + device_error_words(code) +
+                              " (device error " + std::to_string(code) + ")");
+}
+
+}  // namespace dos::hosted
