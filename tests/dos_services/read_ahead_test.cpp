@@ -217,3 +217,35 @@ INSTANTIATE_TEST_SUITE_P(ReadAhead, BigDirectory,
                          [](const ::testing::TestParamInfo<BigPlace>& p) { return p.param.what; });
 
 }  // namespace
+
+// More directories than the helpers may hold open ahead of the walk, and
+// more entries than they may hold read: helpers stop at the bounds and go
+// on when the walk makes room, and the walk sees what it sees alone.
+TEST(ReadAhead, ATreeWiderThanTheBoundsIsReadAsAlone)
+{
+    TempTree tree;
+    for (int d = 0; d < 400; d++) {
+        std::string top = "D" + std::to_string(d);
+        tree.dir(top);
+        tree.dir(top + "/IN");
+        tree.file(top + "/IN/F.TXT");
+        for (int f = 0; f < 24; f++) {
+            tree.file(top + "/File number " + std::to_string(f) + ".txt");
+        }
+    }
+    std::vector<std::string> alone, helped;
+    {
+        OneCore one;
+        dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+        walk("C:", &alone, nullptr);
+    }
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    dos::host::listing_pool().reuse_window_ms = 3600 * 1000;
+    walk("C:", &helped, nullptr);
+    if (dos::host::testing::read_ahead_helpers(drive_c()) == 0) {
+        GTEST_SKIP() << "one core: nothing is read ahead";
+    }
+    EXPECT_EQ(helped, alone);
+    // A top directory once in the root, then each search of it and of IN.
+    EXPECT_EQ(alone.size(), 400u * (1 + (3 + 24) + 24 + 3 + 1));
+}

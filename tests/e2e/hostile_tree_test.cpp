@@ -75,6 +75,28 @@ TEST(SwappedDirectory, NoRunNamesAFileOutsideTheDrive)
     swapper.join();
 }
 
+// Under a small limit on open files, helpers hold few directories open
+// ahead of the walk, and the list is the one the walk makes alone.
+TEST(FewDescriptors, TheListIsTheOneCoreList)
+{
+    qortest::TempTree tree;
+    for (int d = 0; d < 200; d++) {
+        tree.file("c/D" + std::to_string(d) + "/IN/F" + std::to_string(d) + ".TXT");
+    }
+    auto list = [&](std::vector<std::string> prefix) {
+        prefix.insert(prefix.end(), {"timeout", "20", qortest::qor_binary(), "--list", "C"});
+        return qortest::run_process(prefix, tree.path(), drive_c(tree.path("c")), "");
+    };
+    auto alone = list({"taskset", "-c", "0"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_NE(alone.out.find("F199.TXT"), std::string::npos);
+    for (int run = 0; run < 5; run++) {
+        auto few = list({"prlimit", "--nofile=160"});
+        EXPECT_EQ(few.status, 0) << few.err;
+        EXPECT_EQ(few.out, alone.out);
+    }
+}
+
 // What a user may not look at is told, with status 1, as herself (or as
 // nobody when the tests run as root, who may look at everything).
 TEST(Unreadable, WhatTheWalkCouldNotLookAtIsTold)

@@ -72,7 +72,7 @@ TEST_F(Units, AreVerifiedBySystemd)
 TEST_F(Units, NoticeOnlyWhenABackupIsDue)
 {
     home.dir("backup");
-    home.file("backup/catalog.log");
+    home.file("backup/catalog.log", 0x20);
     auto fine = notify("");
     EXPECT_EQ(fine.status, 0) << fine.err;
     EXPECT_EQ(read_file(home.path("notified")), "") << "a backup made today is no notice";
@@ -91,7 +91,7 @@ TEST_F(Units, NoticeOnlyWhenABackupIsDue)
 TEST_F(Units, ASettingThatIsWrongIsAFailureAndNoNotice)
 {
     home.dir("backup");
-    home.file("backup/catalog.log");
+    home.file("backup/catalog.log", 0x20);
     const struct {
         const char* settings;
         const char* err;

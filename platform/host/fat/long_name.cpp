@@ -6,7 +6,6 @@
 // DOS program that renamed or replaced the short entry is not taken for
 // the new entry's.
 #include <string>
-#include <string_view>
 
 #include "platform/host/fat/dirent.h"
 #include "platform/host/fat/volume.h"
@@ -80,10 +79,22 @@ bool may_be_long_name(const std::u16string& name)
     if (name.empty() || name == u"." || name == u"..")
         return false;
     for (char16_t u : name) {
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xFFFF)
+        switch (u) {
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+        case 0xFFFF:
             return false;
-        if (std::u16string_view(u"/\\:*?\"<>|").find(u) != std::u16string_view::npos)
-            return false;
+        default:
+            if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+                return false;
+        }
     }
     return true;
 }

@@ -272,6 +272,10 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         if (n == 0) {
             break;
         }
+        // Room for every record of the call at once: the names take less
+        // than their records, and a record is 24 bytes at least.
+        names.reserve(names.size() + static_cast<size_t>(n));
+        raws.reserve(raws.size() + static_cast<size_t>(n) / 24);
         for (ssize_t off = 0; off < n;) {
             auto* de = reinterpret_cast<struct dirent64*>(buf + off);
             off += de->d_reclen;

@@ -99,9 +99,37 @@ bool well_formed(std::string_view p)
     return true;
 }
 
+using Part = ExcludeSet::Part;
+
+// Whether one name matches one part: its fixed head and tail first.
+bool part_matches(const Part& p, std::string_view name)
+{
+    if (p.literal) {
+        return p.text == name;
+    }
+    if (name.size() < p.head.size() + p.tail.size() ||
+        name.compare(0, p.head.size(), p.head) != 0 ||
+        name.compare(name.size() - p.tail.size(), p.tail.size(), p.tail) != 0) {
+        return false;
+    }
+    return name_matches(p.text, name);
+}
+
+// The fixed head and tail of a part with wildcards.
+Part make_part(std::string_view name)
+{
+    Part part{std::string(name), name == "**", name.find_first_of("*?[\\") == name.npos, "", ""};
+    if (!part.literal && !part.any_names) {
+        part.head = std::string(name.substr(0, name.find_first_of("*?[\\")));
+        if (name.find_first_of("[\\") == name.npos) {
+            part.tail = std::string(name.substr(name.find_last_of("*?") + 1));
+        }
+    }
+    return part;
+}
+
 // Whether the parts from `pi` on match the names [0, count) exactly; a
 // "**" part takes any number of names.
-template <typename Part>
 bool match_parts(const std::vector<Part>& parts, size_t pi, const std::string_view* names,
                  size_t count)
 {
@@ -120,8 +148,7 @@ bool match_parts(const std::vector<Part>& parts, size_t pi, const std::string_vi
     if (count == 0) {
         return false;
     }
-    bool ok = p.literal ? p.text == names[0] : name_matches(p.text, names[0]);
-    return ok && match_parts(parts, pi + 1, names + 1, count - 1);
+    return part_matches(p, names[0]) && match_parts(parts, pi + 1, names + 1, count - 1);
 }
 
 // $NAME and ${NAME} replaced by the environment's values ("" when unset);
@@ -296,10 +323,22 @@ bool ExcludeSet::compile(std::string_view text, std::string* error)
                          "\" is no valid pattern (an unclosed \"[\" or a \"\\\" at its end)";
                 return false;
             }
-            bool any = name == "**";
-            pattern.deep = pattern.deep || any;
-            pattern.parts.push_back(
-                Part{std::string(name), any, name.find_first_of("*?[\\") == name.npos});
+            pattern.parts.push_back(make_part(name));
+            pattern.deep = pattern.deep || pattern.parts.back().any_names;
+        }
+        // A trailing "**" may take no name: the pattern then matches the
+        // directory itself, which leaves out everything below it anyway.
+        while (!pattern.parts.empty() && pattern.parts.back().any_names) {
+            pattern.parts.pop_back();
+            match_all_ = match_all_ || pattern.parts.empty();
+        }
+        // Any other pattern with a "**" matches at any start: one "**"
+        // before it says as much, and one match of the whole path does.
+        if (pattern.deep && !pattern.anchored && !pattern.parts.empty()) {
+            if (!pattern.parts.front().any_names) {
+                pattern.parts.insert(pattern.parts.begin(), make_part("**"));
+            }
+            pattern.anchored = true;
         }
         if (!pattern.parts.empty()) {
             patterns_.push_back(std::move(pattern));
@@ -308,27 +347,25 @@ bool ExcludeSet::compile(std::string_view text, std::string* error)
     return true;
 }
 
-// An anchored pattern matches the whole path; a "**" lets any other start
-// at any name; the rest match the trailing names.
+// An anchored pattern matches the whole path, any other the trailing
+// names. The last name is asked first: it refuses nearly every entry.
 bool ExcludeSet::matches(const Pattern& p, const std::string_view* names, size_t count) const
 {
+    if (count == 0 || !part_matches(p.parts.back(), names[count - 1])) {
+        return false;
+    }
     if (p.anchored) {
         return match_parts(p.parts, 0, names, count);
     }
-    if (!p.deep) {
-        size_t m = p.parts.size();
-        return m <= count && match_parts(p.parts, 0, names + count - m, m);
-    }
-    for (size_t start = 0; start <= count; start++) {
-        if (match_parts(p.parts, 0, names + start, count - start)) {
-            return true;
-        }
-    }
-    return false;
+    size_t m = p.parts.size();
+    return m <= count && match_parts(p.parts, 0, names + count - m, m);
 }
 
 bool ExcludeSet::excludes(const std::vector<std::string_view>& dir, std::string_view name) const
 {
+    if (match_all_) {
+        return true;
+    }
     if (patterns_.empty()) {
         return false;
     }
@@ -356,6 +393,9 @@ bool ExcludeSet::excludes(const std::vector<std::string_view>& dir, std::string_
 bool ExcludeSet::excludes_path_or_above(std::string_view path) const
 {
     std::vector<std::string_view> names = split_host_path(path);
+    if (match_all_ && !names.empty()) {
+        return true;
+    }
     for (size_t count = 1; count <= names.size(); count++) {
         for (const Pattern& p : patterns_) {
             if (matches(p, names.data(), count)) {

@@ -31,7 +31,7 @@ class ExcludeSet {
     // dangling "\").
     bool compile(std::string_view text, std::string* error);
 
-    bool empty() const { return patterns_.empty(); }
+    bool empty() const { return patterns_.empty() && !match_all_; }
 
     // Whether the entry `name` of a directory whose host path is split
     // into its names as `dir` ("/home/me" is {"home", "me"}) matches a
@@ -44,17 +44,25 @@ class ExcludeSet {
     bool excludes_path_or_above(std::string_view path) const;
 
   private:
+  public:
+    // One name of a pattern, with what any match must begin and end with,
+    // so that most names are refused by two comparisons.
     struct Part {
         std::string text;
-        bool any_names;  // "**"
-        bool literal;    // no wildcard: compared as it stands
+        bool any_names;    // "**"
+        bool literal;      // no wildcard: compared as it stands
+        std::string head;  // the characters before the first wildcard
+        std::string tail;  // after the last "*" or "?", where no class or quote is
     };
+
+  private:
     struct Pattern {
-        std::vector<Part> parts;
-        bool anchored;  // began with "/"
-        bool deep;      // holds a "**"
+        std::vector<Part> parts;  // never ending in "**" (see compile)
+        bool anchored;            // began with "/", or made so for a "**" inside
+        bool deep;                // holds a "**"
     };
     bool matches(const Pattern& p, const std::string_view* names, size_t count) const;
+    bool match_all_ = false;  // a pattern of "**" alone
 
     std::vector<Pattern> patterns_;
 };

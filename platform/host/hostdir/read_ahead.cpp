@@ -4,12 +4,15 @@
 
 #include <assert.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/host/hostdir/walk_guess.h"
 
@@ -20,6 +23,20 @@ namespace {
 enum JobState : int { kQueued, kReading, kDone, kFailed, kWalk };
 
 constexpr int kMaxHelpers = 14;
+constexpr int kMaxArenas = 4;
+constexpr rlim_t kWalkFiles = 64;
+
+// Descriptors the helpers may use: those the process may open, less
+// kWalkFiles for the walk itself (its held directories, the console).
+int spare_files()
+{
+    struct rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
+        return INT_MAX;
+    }
+    rlim_t spare = files.rlim_cur > kWalkFiles ? files.rlim_cur - kWalkFiles : 0;
+    return static_cast<int>(std::min<rlim_t>(spare, INT_MAX));
+}
 
 // True when `dir` is the parent directory of `path`, both whole host paths.
 bool is_parent(const std::string& dir, const std::string& path)
@@ -122,7 +139,8 @@ struct ReadAhead::Job {
     std::atomic<int>* const dirs_ahead;
 
     std::atomic<int> state{kQueued};
-    std::atomic<bool> left{false};  // the walk has left it
+    std::atomic<bool> left{false};     // the walk has left it
+    std::atomic<bool> awaited{false};  // the walk waits for it to be read
     // Written by the thread that read the job, before done; then the walk's.
     std::shared_ptr<const Listing> listing;
     std::vector<std::shared_ptr<Job>> children;
@@ -136,6 +154,10 @@ struct ReadAhead::Job {
 struct ReadAhead::Deque {
     std::mutex mutex;                        // guards jobs
     std::vector<std::shared_ptr<Job>> jobs;  // the nearest at the back
+    // The size of jobs, set under the mutex, so that a deque with none is
+    // passed over without taking its mutex. Set before the wake that tells
+    // of new jobs, so that a helper woken by it sees them.
+    std::atomic<size_t> count{0};
 };
 
 int ReadAhead::helpers_for_cores()
@@ -147,11 +169,23 @@ int ReadAhead::helpers_for_cores()
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
         cores = CPU_COUNT(&set);
     }
-    return std::clamp(cores - 1, 0, kMaxHelpers);
+    return std::clamp(std::min(cores - 1, spare_files() / 4), 0, kMaxHelpers);
 }
 
 ReadAhead::ReadAhead(int helpers)
 {
+    // Helpers allocate from at most kMaxArenas malloc arenas besides the
+    // walk's (see Memory in read_ahead.h).
+    if (helpers > kMaxArenas) {
+        mallopt(M_ARENA_MAX, 1 + kMaxArenas);
+    }
+    // Each helper has up to two descriptors open while it reads (the
+    // directory, and an entry on a vfat mount); half of what is spare
+    // besides those may be held for jobs.
+    int spare = spare_files();
+    if (spare != INT_MAX) {
+        max_dirs_ahead_ = std::clamp(spare / 2 - 2 * helpers, 1, kMaxDirsAhead);
+    }
     for (int i = 0; i <= helpers; i++) {
         deques_.push_back(std::make_unique<Deque>());
     }
@@ -248,7 +282,12 @@ std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const Di
     }
     while (state == kReading) {
         if (!help_once()) {
-            job.state.wait(kReading, std::memory_order_acquire);
+            // Said before the last look, so that the helper, which looks
+            // after its last store, wakes the walk only when it may sleep.
+            job.awaited.store(true, std::memory_order_seq_cst);
+            if (job.state.load(std::memory_order_seq_cst) == kReading) {
+                job.state.wait(kReading, std::memory_order_acquire);
+            }
         }
         state = job.state.load(std::memory_order_acquire);
     }
@@ -274,12 +313,14 @@ void ReadAhead::taken(Job& job)
     room_again();
 }
 
-// Wakes helpers that stopped at a bound, once there is room again.
+// Wakes helpers that stopped at a bound, once there is room again for
+// several jobs: a quarter of each bound, so that they are not woken for
+// every directory the walk takes.
 void ReadAhead::room_again()
 {
     if (stalled_.load(std::memory_order_relaxed) &&
-        entries_ahead_.load(std::memory_order_relaxed) < kMaxEntriesAhead &&
-        dirs_ahead_.load(std::memory_order_relaxed) < kMaxDirsAhead) {
+        entries_ahead_.load(std::memory_order_relaxed) < kMaxEntriesAhead - kMaxEntriesAhead / 4 &&
+        dirs_ahead_.load(std::memory_order_relaxed) < max_dirs_ahead_ - max_dirs_ahead_ / 4) {
         stalled_.store(false, std::memory_order_relaxed);
         wake(threads_.size());
     }
@@ -332,8 +373,12 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
     {
         std::lock_guard<std::mutex> lock(to.mutex);
         to.jobs.insert(to.jobs.end(), children.rbegin(), children.rend());
+        to.count.store(to.jobs.size(), std::memory_order_release);
     }
-    wake(children.size());
+    // A helper takes the second nearest job, so one helper fewer than the
+    // jobs is woken: a directory with one subdirectory, the most common
+    // kind in a tree of many small ones, wakes nobody.
+    wake(children.size() - 1);
 }
 
 void ReadAhead::wake(size_t jobs)
@@ -356,6 +401,9 @@ void ReadAhead::wake(size_t jobs)
 // null). Jobs claimed or dropped leave the deque.
 void ReadAhead::nearest_two(Deque& deque, std::shared_ptr<Job> out[2])
 {
+    if (deque.count.load(std::memory_order_acquire) == 0) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(deque.mutex);
     std::vector<std::shared_ptr<Job>>& jobs = deque.jobs;
     int found = 0;
@@ -367,6 +415,7 @@ void ReadAhead::nearest_two(Deque& deque, std::shared_ptr<Job> out[2])
         }
         out[found++] = jobs[i];
     }
+    deque.count.store(jobs.size(), std::memory_order_release);
 }
 
 // The job a helper reads next, claimed: the second nearest queued job to
@@ -378,7 +427,7 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::pick()
 {
     for (int attempt = 0; attempt < 4; attempt++) {
         if (entries_ahead_.load(std::memory_order_relaxed) >= kMaxEntriesAhead ||
-            dirs_ahead_.load(std::memory_order_relaxed) >= kMaxDirsAhead) {
+            dirs_ahead_.load(std::memory_order_relaxed) >= max_dirs_ahead_) {
             stalled_.store(true, std::memory_order_relaxed);
             room_again();  // the walk may have made room meanwhile
             return nullptr;
@@ -458,8 +507,10 @@ void ReadAhead::read_job(const std::shared_ptr<Job>& job, int self)
         entries_ahead_.fetch_add(job->counted, std::memory_order_relaxed);
         job->listing = std::move(listing);
     }
-    job->state.store(job->listing ? kDone : kFailed, std::memory_order_release);
-    job->state.notify_all();
+    job->state.store(job->listing ? kDone : kFailed, std::memory_order_seq_cst);
+    if (job->awaited.load(std::memory_order_seq_cst)) {
+        job->state.notify_all();
+    }
 }
 
 void ReadAhead::serve(int self)

@@ -40,7 +40,12 @@
 // entries in all before the helpers stop for the walk to catch up; no
 // directory with more entries than that is held ahead (the walk reads it
 // itself, sharing its work out). When the walk leaves a directory, the
-// jobs below it are dropped.
+// jobs below it are dropped. The bound is for all helpers together, and
+// helpers beyond the fourth share the malloc arenas of the first four,
+// so that the memory of a walk of ordinary directories does not grow with
+// the cores past five: an arena of its own for each thread keeps, each,
+// the room of the listings that thread read, which the walk frees later
+// and out of order (some 100 to 200 KB an arena over 40,000 directories).
 //
 // Descriptors. A job knows its directory by its whole host path (the key
 // the walk finds it by) and opens it only by its name beneath its
@@ -49,7 +54,9 @@
 // opens a path, so no rename meanwhile leads one outside the drive. A
 // helper keeps the descriptor of a directory it read while its
 // subdirectories are to be read, and hands it to the walk with the
-// listing. Descriptors kept so are bounded by kMaxDirsAhead. Jobs are
+// listing. Descriptors kept so are bounded: kMaxDirsAhead, and fewer under
+// a small limit on open files, which also bounds the helpers (a quarter of
+// the descriptors the walk leaves spare). Jobs are
 // made with whole paths only (asserted). Helpers touch no state of the
 // run and never run the device-error hook.
 #pragma once
@@ -74,11 +81,12 @@ namespace dos::host {
 class ReadAhead : public WorkSharing {
   public:
     // Entries held in listings read ahead and not yet taken, at most.
-    static constexpr size_t kMaxEntriesAhead = 16384;
+    static constexpr size_t kMaxEntriesAhead = 8192;
     // Directories held open for jobs read ahead and not yet taken, at most.
     static constexpr int kMaxDirsAhead = 256;
 
-    // Helpers for this process: one fewer than the cores it may run on.
+    // Helpers for this process: one fewer than the cores it may run on,
+    // and fewer under a small limit on open files.
     static int helpers_for_cores();
 
     explicit ReadAhead(int helpers);
@@ -125,6 +133,7 @@ class ReadAhead : public WorkSharing {
     std::vector<std::shared_ptr<Job>> trail_;     // from the root to the walk's directory
     std::atomic<size_t> entries_ahead_{0};        // in listings read and not yet taken
     std::atomic<int> dirs_ahead_{0};              // descriptors jobs hold for the walk
+    int max_dirs_ahead_ = kMaxDirsAhead;          // the bound on them here
     std::atomic<bool> stalled_{false};            // a helper found a bound reached
     std::atomic<uint32_t> signal_{0};             // moves whenever there may be work
     std::atomic<int> sleeping_{0};
