@@ -357,6 +357,49 @@ TEST(Options, ListGivesAnImagesLongNames)
         << quick.out;
 }
 
+// On an image, as on a host directory, --list names what the screens
+// cannot reach: a file 16 levels down, and one below a DOS path of more
+// than 63 characters, by the image's long names (mtools stores an 8.3
+// name such as deep.txt as its short name alone).
+TEST(Options, ListGoesPastTheDosLimitsOnAnImage)
+{
+    qortest::TempDir tmp("qor-list-deep");
+    const std::string img = tmp.file("floppy.img");
+    const std::string file = tmp.file("content.txt");
+    qortest::write_file(file, "changed\n");
+    ASSERT_EQ(sh("mkfs.fat -C " + sh_quote(img) + " 1440"), 0);
+    std::string deep = "::", wide = "::";
+    for (int i = 1; i <= 16; i++) {
+        deep += "/L" + std::to_string(i);
+        ASSERT_EQ(sh("mmd -i " + sh_quote(img) + " " + sh_quote(deep)), 0);
+    }
+    for (const char* name : {"Work Projects", "Clients 2025", "ACME Corporation", "Contracts",
+                             "Signed Originals", "Scanned Pages", "Second Batch", "Final Copies"}) {
+        wide += std::string("/") + name;
+        ASSERT_EQ(sh("mmd -i " + sh_quote(img) + " " + sh_quote(wide)), 0);
+    }
+    const std::string i = "mtools -c mcopy -i " + sh_quote(img) + " " + sh_quote(file) + " ";
+    ASSERT_EQ(sh(i + sh_quote(deep + "/deep.txt")), 0);
+    ASSERT_EQ(sh(i + sh_quote(wide + "/contract of sale.pdf")), 0);
+
+    qortest::TempTree tree;
+    tree.dir("c");
+    const std::string drives = "C=" + tree.path("c") + ";D=" + img;
+    auto nul = qor_on_1993_08_24({"--list", "-0", "D"}, drives, tree.path("c"));
+    EXPECT_EQ(nul.status, 0) << nul.err;
+    EXPECT_EQ(
+        split(nul.out, '\0'),
+        (std::vector<std::string>{
+            "D:\\L1\\L2\\L3\\L4\\L5\\L6\\L7\\L8\\L9\\L10\\L11\\L12\\L13\\L14\\L15\\L16\\DEEP.TXT",
+            "D:\\Work Projects\\Clients 2025\\ACME Corporation\\Contracts\\Signed "
+            "Originals\\Scanned Pages\\Second Batch\\Final Copies\\contract of sale.pdf"}));
+    auto quick = qor_on_1993_08_24({"/D"}, drives, tree.path("c"));
+    EXPECT_EQ(listed_lines(quick.out, "D"), std::vector<std::string>{}) << quick.out;
+    EXPECT_NE(quick.err.find("drive D: 2 directories lie past what DOS can show"),
+              std::string::npos)
+        << quick.err;
+}
+
 TEST(Options, ListTellsWhetherTheWholeDriveWasSearched)
 {
     qortest::TempTree tree;

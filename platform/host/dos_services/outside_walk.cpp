@@ -6,7 +6,7 @@
 // current. Nothing of a search is held across a descent: each directory
 // is read whole, its subdirectories and wanted files kept, and its search
 // ended before the walk goes down, so the number of levels is not bounded
-// by the searches a drive keeps alive at once.
+// by the searches a drive keeps alive at once, nor by the call stack.
 
 #include <string.h>
 
@@ -41,43 +41,70 @@ void start_search(const OutsideWalk& w, ffblk* rec)
     rec->ff_reserved[kSearchAttrib] = static_cast<char>(FA_DIREC);
 }
 
-void walk_dir(const OutsideWalk& w, DirPath* dir)
-{
+// What the walk keeps of a directory while it is below it: the
+// subdirectories still to enter and the wanted files, named while the
+// directory was read and listed when everything below it has been.
+struct Level {
     std::vector<std::string> subdirs;  // 8.3 names, in the drive's order
+    size_t next = 0;                   // the next of them to enter
     std::vector<std::string> files;    // outside paths of the wanted files
+};
+
+// Reads the directory `dir` whole into `level`.
+void read_dir(const OutsideWalk& w, const DirPath& dir, Level* level)
+{
     ffblk rec;
     start_search(w, &rec);
-    WalkRead walk_read(true, dir);  // a device error met here names this directory
+    WalkRead walk_read(true, &dir);  // a device error met here names this directory
     bool more =
-        with_device_errors<bool>(w.drive, false, [&] { return w.medium->find_first(*dir, &rec); });
+        with_device_errors<bool>(w.drive, false, [&] { return w.medium->find_first(dir, &rec); });
     while (more) {
         if (rec.ff_attrib & FA_DIREC) {
             if (w.enters(&rec)) {
-                subdirs.emplace_back(rec.ff_name);
+                level->subdirs.emplace_back(rec.ff_name);
             }
         } else if (w.wanted(&rec)) {
             // Named while the search still holds the directory's listing.
-            std::string path = outside_path(w.drive, *dir, &rec);
+            std::string path = outside_path(w.drive, dir, &rec);
             if (!path.empty()) {
-                files.push_back(std::move(path));
+                level->files.push_back(std::move(path));
             }
         }
         more = with_device_errors<bool>(w.drive, false, [&] { return w.medium->find_next(&rec); });
     }
-    for (const std::string& name : subdirs) {
-        char name11[11];
-        DirLevel level;
-        if (!parse_name11(name, false, name11) || !with_device_errors<bool>(w.drive, false, [&] {
-                return w.medium->find_subdir(*dir, name11, &level);
-            })) {
-            continue;  // gone since the search found it
+}
+
+// The walk from the root, depth first and post-order. It keeps its levels
+// in a list of its own rather than on the call stack, since a tree (or a
+// crafted image) may be many thousands of levels deep.
+void walk_tree(const OutsideWalk& w)
+{
+    DirPath dir;
+    std::vector<Level> levels(1);
+    read_dir(w, dir, &levels.back());
+    while (!levels.empty()) {
+        Level& top = levels.back();
+        if (top.next < top.subdirs.size()) {
+            char name11[11];
+            DirLevel sub;
+            const std::string name = top.subdirs[top.next++];
+            WalkRead walk_read(true, &dir);
+            if (parse_name11(name, false, name11) && with_device_errors<bool>(w.drive, false, [&] {
+                    return w.medium->find_subdir(dir, name11, &sub);
+                })) {
+                dir.push_back(std::move(sub));
+                levels.emplace_back();
+                read_dir(w, dir, &levels.back());
+            }
+            continue;  // else gone since the search found it
         }
-        dir->push_back(std::move(level));
-        walk_dir(w, dir);
-        dir->pop_back();
-    }
-    for (const std::string& path : files) {
-        w.found(path);
+        for (const std::string& path : top.files) {
+            w.found(path);
+        }
+        levels.pop_back();
+        if (!dir.empty()) {
+            dir.pop_back();
+        }
     }
 }
 
@@ -99,8 +126,7 @@ bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
         return true;
     });
     if (ready) {
-        dos::host::DirPath root;
-        dos::host::walk_dir(w, &root);
+        dos::host::walk_tree(w);
     }
     return true;
 }
