@@ -273,9 +273,13 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             break;
         }
         // Room for every record of the call at once: the names take less
-        // than their records, and a record is 24 bytes at least.
-        names.reserve(names.size() + static_cast<size_t>(n));
-        raws.reserve(raws.size() + static_cast<size_t>(n) / 24);
+        // than their records, and a record is 24 bytes at least. Not while
+        // batches read early point into the buffers (their room was taken
+        // before).
+        if (!early) {
+            names.reserve(names.size() + static_cast<size_t>(n));
+            raws.reserve(raws.size() + static_cast<size_t>(n) / kSmallestRecord);
+        }
         for (ssize_t off = 0; off < n;) {
             auto* de = reinterpret_cast<struct dirent64*>(buf + off);
             off += de->d_reclen;
