@@ -105,10 +105,15 @@ void walk_tree(const OutsideWalk& w)
             char name11[11];
             DirLevel sub;
             const std::string name = top.subdirs[top.next++];
-            WalkRead walk_read(true, &dir, name.c_str());  // a device error names the subdirectory
-            if (parse_name11(name, false, name11) && with_device_errors<bool>(w.drive, false, [&] {
-                    return w.medium->find_subdir(dir, name11, &sub);
-                })) {
+            bool entered;
+            {
+                WalkRead step(true, &dir, name.c_str());  // a device error names the subdirectory
+                entered = parse_name11(name, false, name11) &&
+                          with_device_errors<bool>(w.drive, false, [&] {
+                              return w.medium->find_subdir(dir, name11, &sub);
+                          });
+            }
+            if (entered) {
                 dir.push_back(std::move(sub));
                 levels.emplace_back();
                 find_subdirs(w, dir, &levels.back());
