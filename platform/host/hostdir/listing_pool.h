@@ -10,7 +10,11 @@
 // its subdirectories and then for its files, and the second search may
 // take the first one's listing while the directory is unchanged and the
 // listing is young (see reuse_window), instead of reading the directory
-// and every entry's attributes again. The recent ones together hold at
+// and every entry's attributes again. The host's list of changed files
+// searches a directory's files only once the walk comes back up from its
+// subdirectories, so there are as many recent ones as a small subtree's
+// searches: most directories of a tree have few below them, and their
+// second search is served too. The recent ones together hold at
 // most kRecentBytes, or the newest one alone when it is bigger: what the
 // pool keeps beyond live searches is bounded by the largest directory read.
 #pragma once
@@ -28,7 +32,7 @@ namespace dos::host {
 class ListingPool {
   public:
     static constexpr uint8_t kSlots = 32;
-    static constexpr uint8_t kRecent = 4;
+    static constexpr uint8_t kRecent = 64;
     static constexpr uint8_t kNoSlot = 0xFF;
     static constexpr size_t kRecentBytes = 1 << 20;
 
