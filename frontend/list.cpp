@@ -47,11 +47,6 @@ void list_entry(dos::ffblk* searchRec)
         print_path(path);
 }
 
-bool is_changed_file(const dos::ffblk* found)
-{
-    return is_changed(found);
-}
-
 // "C", "c" or "C:".
 bool is_drive_letter(const char* arg)
 {
@@ -87,7 +82,7 @@ void list(int argc, char* argv[])
     }
     // The hook notes every device error in error_num and fails the call
     // that met it; the walk goes on past it.
-    if (!hosted::walk_outside(drive, walk_enters, is_changed_file, print_path))
+    if (!hosted::walk_outside(drive, walk_enters, is_changed, print_path))
         DirTree("*.*", 0, list_entry);
     finish_output();
     if (error_num >= 0) {

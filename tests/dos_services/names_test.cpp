@@ -154,6 +154,41 @@ TEST(Names, BasesCutToOneStemShareItsTails)
               expected);
 }
 
+// Names of one basis take the tails in order, passing over those that
+// valid 8.3 names of the directory hold ("~0" and "~07" are no tails); a
+// name of another basis beside them changes none of their tails.
+TEST(Names, OneBasisPassesOverTheTailsShortNamesHold)
+{
+    std::vector<std::string> held = {"REPORT~3.TXT", "REPOR~12.TXT", "REPO~100.TXT", "REPORT~0.TXT",
+                                     "REPOR~07.TXT"};
+    for (bool other_basis : {false, true}) {
+        std::vector<std::string> names = held;
+        for (int i = 1; i <= 1200; i++) {
+            names.push_back("report number " + std::to_string(i) + ".txt");
+        }
+        if (other_basis) {
+            names.push_back("Regular thing.txt");
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected;
+        int tail = 0;
+        for (const std::string& name : names) {
+            if (name.rfind("report number ", 0) != 0) {
+                expected.push_back(name == "Regular thing.txt" ? "REGULA~1.TXT" : name);
+                continue;
+            }
+            do {
+                tail++;
+            } while (tail == 3 || tail == 12 || tail == 100);
+            std::string t = "~" + std::to_string(tail);
+            expected.push_back(std::string("REPORTNU").substr(0, 8 - t.size()) + t + ".TXT");
+        }
+        EXPECT_EQ(dos::host::short_names(std::vector<std::string_view>(names.begin(), names.end())),
+                  expected)
+            << (other_basis ? "with another basis" : "one basis alone");
+    }
+}
+
 // Past ~999999 a basis goes on with hashed names, then counted ones; every
 // name stays unique and 8.3. 1,700,000 names of one basis fill the numeric
 // tails, overflow the 589,824 hashed names of its first two characters and

@@ -81,7 +81,7 @@ TEST(FewDescriptors, TheListIsTheOneCoreList)
 {
     qortest::TempTree tree;
     for (int d = 0; d < 200; d++) {
-        tree.file("c/D" + std::to_string(d) + "/IN/F" + std::to_string(d) + ".TXT");
+        tree.file("c/D" + std::to_string(d) + "/IN/F" + std::to_string(d) + ".TXT", 0x20);
     }
     auto list = [&](std::vector<std::string> prefix) {
         prefix.insert(prefix.end(), {"timeout", "20", qortest::qor_binary(), "--list", "C"});

@@ -389,43 +389,66 @@ INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kT
 namespace {
 
 // A floppy whose directory BIG spans several clusters (60 empty files
-// beside TOP.TXT in the root), cut after BIG's first cluster.
-std::string image_cut_inside_a_directory(const TempDir& tmp)
+// F10.TXT to F69.TXT) and holds SUB\IN.TXT, made last; TOP.TXT in the root.
+std::string floppy_with_a_big_directory(const TempDir& tmp)
 {
     std::string img = tmp.file("cut.img");
     std::string files = tmp.file("files");
-    EXPECT_EQ(run("mkfs.fat -C " + sh_quote(img) + " 1440 && mkdir " + sh_quote(files) + " && cd " +
-                  sh_quote(files) + " && for i in $(seq 10 69); do : >F$i.TXT; done" +
-                  " && mmd -i " + sh_quote(img) + " ::/BIG && mcopy -i " + sh_quote(img) +
-                  " F* ::/BIG/ && mcopy -i " + sh_quote(img) + " F10.TXT ::/TOP.TXT"),
-              0);
-    // The data area follows the reserved sectors, the FATs and the root.
+    EXPECT_EQ(
+        run("mkfs.fat -C " + sh_quote(img) + " 1440 && mkdir " + sh_quote(files) + " && cd " +
+            sh_quote(files) + " && for i in $(seq 10 69); do : >F$i.TXT; done" + " && mmd -i " +
+            sh_quote(img) + " ::/BIG && mcopy -i " + sh_quote(img) + " F* ::/BIG/ && mmd -i " +
+            sh_quote(img) + " ::/BIG/SUB && echo in >IN.TXT" + " && mcopy -i " + sh_quote(img) +
+            " IN.TXT ::/BIG/SUB/ && mcopy -i " + sh_quote(img) + " F10.TXT ::/TOP.TXT"),
+        0);
+    return img;
+}
+
+// Cuts the image where cluster `cluster` begins: the data area follows the
+// reserved sectors, the FATs and the root.
+void cut_at_cluster(const std::string& img, uint32_t cluster)
+{
     std::vector<uint8_t> b = read_bytes(img, 11, 14);
     uint32_t sector = b[0] | b[1] << 8;
     uint32_t data =
         (b[3] | b[4] << 8) + b[5] * (b[11] | b[12] << 8) + (b[6] | b[7] << 8) * 32 / sector;
-    uint32_t big = entry_cluster(img, "BIG        ");
-    EXPECT_EQ(run("truncate -s " + std::to_string((data + big - 1) * sector) + " " + sh_quote(img)),
-              0);
-    return img;
+    EXPECT_EQ(
+        run("truncate -s " + std::to_string((data + cluster - 2) * sector) + " " + sh_quote(img)),
+        0);
 }
+
+struct CutRow {
+    const char* name;
+    const char* dir;    // the 11-byte name of the directory whose cluster is cut
+    uint32_t past;      // the cut lies this many clusters past its first
+    const char* why;    // the reason named on standard error
+    size_t big_listed;  // the files of BIG that are listed
+};
+
+void PrintTo(const CutRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FatQorCut : public ::testing::TestWithParam<CutRow> {};
 
 // A device error in the middle of the walk: the screens list what could
 // be read, as DOS's walk does, and after the last one the directory is
 // named on standard error and the run ends with status 3; --list says the
 // same. The drive check's device errors end 0 (FatQorUnreadable).
-TEST(FatQorRun, DeviceErrorInTheWalkIsNamedAfterTheScreens)
+TEST_P(FatQorCut, DeviceErrorInTheWalkIsNamedAfterTheScreens)
 {
+    const CutRow& row = GetParam();
     TempDir tmp;
-    std::string img = image_cut_inside_a_directory(tmp);
-    const std::string why = "cut.img:\\BIG': cannot be read: sector not found (device error 8)";
+    std::string img = floppy_with_a_big_directory(tmp);
+    cut_at_cluster(img, entry_cluster(img, row.dir) + row.past);
+    const std::string why = std::string("cut.img:\\BIG': ") + row.why;
 
     QorRun r = run_walk(tmp, img);
     EXPECT_EQ(r.status, 3) << r.err;
     std::vector<std::string> lines = listed(r.out, 'A');
-    ASSERT_GT(lines.size(), 2u) << r.out;
+    ASSERT_EQ(lines.size(), row.big_listed + 1) << r.out;
     EXPECT_EQ(lines.front(), "A:\\BIG\\F10.TXT");
-    EXPECT_LT(lines.size(), 61u) << "BIG is cut";
     EXPECT_EQ(lines.back(), "A:\\\\TOP.TXT");
     EXPECT_EQ(reasons(r.err, why).size(), 1u) << r.err;
 
@@ -442,6 +465,16 @@ TEST(FatQorRun, DeviceErrorInTheWalkIsNamedAfterTheScreens)
         << err;
     EXPECT_EQ(reasons(err, why).size(), 1u) << err;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FatQorCut,
+    ::testing::Values(
+        // BIG's first cluster holds 16 entries: ".", "..", F10 to F23.
+        CutRow{"InsideADirectory", "BIG        ", 1,
+               "cannot be read: sector not found (device error 8)", 14},
+        CutRow{"AtASubdirectory", "SUB        ", 0,
+               "its subdirectory SUB cannot be read: sector not found (device error 8)", 60}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::string two_digits(size_t i)
 {

@@ -100,7 +100,10 @@ int16_t chdir(const char* path)
         return -1;
     }
     host::DriveSlot* slot = host::drive_slot(p.drive);
-    host::WalkRead walk_read(!p.absolute && p.parts.size() == 1);  // a walk's step
+    // A walk's step: down by a name, or up.
+    bool one_name = !p.absolute && p.parts.size() == 1;
+    bool down = one_name && p.parts[0] != "." && p.parts[0] != "..";
+    host::WalkRead walk_read(one_name, nullptr, down ? p.parts[0].c_str() : nullptr);
     return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
         if (p.absolute) {
             slot->drive->check_medium();

@@ -12,21 +12,26 @@ namespace {
 
 bool in_walk_read = false;          // a call of the walk is running
 const DirPath* walk_dir = nullptr;  // the directory it reads, when not the current one
+const char* walk_step = nullptr;    // the subdirectory it enters, by name
 bool walk_met_error = false;
 
 }  // namespace
 
-WalkRead::WalkRead(bool is_walk, const DirPath* dir) : outer_(in_walk_read), outer_dir_(walk_dir)
+WalkRead::WalkRead(bool is_walk, const DirPath* dir, const char* step)
+    : outer_(in_walk_read), outer_dir_(walk_dir), outer_step_(walk_step)
 {
     in_walk_read = in_walk_read || is_walk;
     if (dir)
         walk_dir = dir;
+    if (is_walk)
+        walk_step = step;
 }
 
 WalkRead::~WalkRead()
 {
     in_walk_read = outer_;
     walk_dir = outer_dir_;
+    walk_step = outer_step_;
 }
 
 int status_at_exit(int status)
@@ -49,9 +54,14 @@ void device_error_given_up(int16_t drive, int16_t code)
     if (!host::in_walk_read || !slot)
         return;
     host::walk_met_error = true;
+    std::string why =
+        std::string(device_error_words(code)) + " (device error " + std::to_string(code) + ")";
+    if (host::walk_step)
+        why = std::string("its subdirectory ") + host::walk_step + " cannot be read: " + why;
+    else
+        why = "cannot be read: " + why;
     host::note_unsearched(host::describe_dir(drive, host::walk_dir ? *host::walk_dir : slot->cwd),
-                          std::string("cannot be read: ") + device_error_words(code) +
-                              " (device error " + std::to_string(code) + ")");
+                          why);
 }
 
 }  // namespace dos::hosted

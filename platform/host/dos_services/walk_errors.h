@@ -23,10 +23,11 @@ constexpr int kWalkDeviceErrorStatus = 3;
 // directory, a search going on, a step by one name. A device error that
 // the hook gives up in one (hosted::device_error_given_up) notes the
 // drive's current directory as a reason, or `dir` for a walk that makes no
-// directory current, and changes the run's normal end.
+// directory current, and changes the run's normal end. For a step into a
+// subdirectory, `step` is its name, which the reason names.
 class WalkRead {
   public:
-    explicit WalkRead(bool is_walk, const DirPath* dir = nullptr);
+    explicit WalkRead(bool is_walk, const DirPath* dir = nullptr, const char* step = nullptr);
     ~WalkRead();
     WalkRead(const WalkRead&) = delete;
     WalkRead& operator=(const WalkRead&) = delete;
@@ -34,6 +35,7 @@ class WalkRead {
   private:
     bool outer_;
     const DirPath* outer_dir_;
+    const char* outer_step_;
 };
 
 // The status that dos::exit(status) ends the run with.

@@ -61,7 +61,9 @@ class Volume {
     Status lookup(uint32_t dir, const uint8_t name[kNameBytes], Entry* e);
 
     // The long name (VFAT) stored for the entry in slot `index` of dir, in
-    // UTF-8; empty when it has none that belongs to it (long_name.cpp).
+    // UTF-8; empty when it has none that belongs to it, or when what is
+    // stored is no name a long name may be (a separator, a control
+    // character, "." or "..": long_name.cpp).
     Status long_name(uint32_t dir, uint32_t index, std::string* out);
 
     // The directory that entry e names, as find_first() takes it: not_found

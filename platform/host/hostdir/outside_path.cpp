@@ -2,8 +2,8 @@
 // changed files: the record holds only the short name, so the name is
 // looked up in the directory's listing, through an index of its short
 // names kept for the directory last asked about. A list asks for every
-// changed file of a directory in turn, and each look-up costs one status
-// call and one hash probe.
+// changed file of a directory in turn, in the directory's order, and each
+// look-up costs a comparison or two, a hash probe when asked out of turn.
 #include <string.h>
 
 #include <string>
@@ -17,8 +17,34 @@ namespace dos::host {
 
 struct NameIndex {
     DirStamp stamp;                                   // the directory when it was indexed
+    size_t next = 0;                                  // the entry after the last one asked for
+    bool mapped = false;                              // by_name is filled
     std::unordered_map<std::string, size_t> by_name;  // 11-byte short name: entry's index
 };
+
+// The entry of `listing` named `name11`, or entries.size(). A walk asks for
+// the entries in their order: the few after the last one asked for are
+// looked at first, and the map is made only for a name asked out of turn.
+static size_t find_entry(const Listing& listing, NameIndex* index, const char* name11)
+{
+    const size_t n = listing.entries.size();
+    for (size_t k = index->next; k < n && k < index->next + 4; k++) {
+        if (memcmp(listing.entries[k].name11, name11, 11) == 0) {
+            index->next = k + 1;
+            return k;
+        }
+    }
+    if (!index->mapped) {
+        for (size_t i = 0; i < n; i++)
+            index->by_name.emplace(std::string(listing.entries[i].name11, 11), i);
+        index->mapped = true;
+    }
+    auto it = index->by_name.find(std::string(name11, 11));
+    if (it == index->by_name.end())
+        return n;
+    index->next = it->second + 1;
+    return it->second;
+}
 
 std::string HostDrive::outside_path(const DirPath& dir, const ffblk* found)
 {
@@ -30,18 +56,15 @@ std::string HostDrive::outside_path(const DirPath& dir, const ffblk* found)
     if (!listing || !parse_name11(found->ff_name, false, name11))
         return {};
     if (!name_index_ || !(name_index_->stamp == listing->stamp)) {
-        auto index = std::make_shared<NameIndex>();
-        index->stamp = listing->stamp;
-        for (size_t i = 0; i < listing->entries.size(); i++)
-            index->by_name.emplace(std::string(listing->entries[i].name11, 11), i);
-        name_index_ = std::move(index);
+        name_index_ = std::make_shared<NameIndex>();
+        name_index_->stamp = listing->stamp;
     }
-    auto it = name_index_->by_name.find(std::string(name11, 11));
     // The same stamp is the same listing, entry for entry; the name is
     // checked all the same before it is trusted.
-    if (it == name_index_->by_name.end() || it->second >= listing->entries.size())
+    size_t at = find_entry(*listing, name_index_.get(), name11);
+    if (at >= listing->entries.size())
         return {};
-    const HostEntry& e = listing->entries[it->second];
+    const HostEntry& e = listing->entries[at];
     if (memcmp(e.name11, name11, 11) != 0 || e.name_at == 0)
         return {};
     if (path.back() != '/')

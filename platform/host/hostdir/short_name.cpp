@@ -335,6 +335,93 @@ void counted_name(const char ext[3], uint32_t i, uint64_t* counter, NameSet* use
     }
 }
 
+// The numeric tail that `basis` takes to make the 11-byte name `name11`
+// ("ARATHE~7" and "DAT" of "ARATHERL" and "DAT": 7), or 0 when no tail
+// makes it.
+unsigned tail_of(const char basis[11], const char name11[11])
+{
+    if (memcmp(basis + 8, name11 + 8, 3) != 0) {
+        return 0;
+    }
+    size_t len = base_length(name11);
+    size_t digits = 0;
+    while (digits < len && name11[len - 1 - digits] >= '0' && name11[len - 1 - digits] <= '9') {
+        digits++;
+    }
+    size_t tail_len = digits + 1;
+    if (digits == 0 || digits > 6 || tail_len > len || name11[len - tail_len] != '~' ||
+        name11[len - digits] == '0') {
+        return 0;  // no tail a basis is given ("~0", "~007", "~1234567")
+    }
+    size_t keep = std::min(base_length(basis), 8 - tail_len);
+    if (keep + tail_len != len || memcmp(name11, basis, keep) != 0) {
+        return 0;
+    }
+    unsigned t = 0;
+    for (size_t k = len - digits; k < len; k++) {
+        t = t * 10 + static_cast<unsigned>(name11[k] - '0');
+    }
+    return t;
+}
+
+// A group whose long names all have one basis, as a big directory of like
+// names has, gets its tails without the set: each takes the next tail that
+// no valid 8.3 name of the group holds, which is what the tails of one
+// basis come to, at a few bytes' work a name. False, with nothing done,
+// when the group is not such or needs more tails than there are. Throws
+// std::bad_alloc.
+bool one_basis_tails(const uint32_t* members, size_t count, const NameKind* kind,
+                     const NameSet& used)
+{
+    char basis[11];
+    size_t longs = 0;
+    for (size_t m = 0; m < count; m++) {
+        const char* record = used.record(members[m]);
+        if (kind[members[m]] != kLong) {
+            continue;
+        }
+        if (longs++ == 0) {
+            memcpy(basis, record, 11);
+        } else if (memcmp(record, basis, 11) != 0) {
+            return false;
+        }
+    }
+    std::vector<unsigned> held;  // tails whose names valid 8.3 names hold
+    for (size_t m = 0; m < count; m++) {
+        if (kind[members[m]] == kValidShort) {
+            if (unsigned t = tail_of(basis, used.record(members[m]))) {
+                held.push_back(t);
+            }
+        }
+    }
+    if (longs == 0 || longs + held.size() > kMaxNumericTail) {
+        return longs == 0;
+    }
+    std::sort(held.begin(), held.end());
+    size_t base_len = base_length(basis);
+    unsigned t = 0;
+    size_t next_held = 0;
+    for (size_t m = 0; m < count; m++) {
+        if (kind[members[m]] != kLong) {
+            continue;
+        }
+        for (t++; next_held < held.size() && held[next_held] == t; t++) {
+            next_held++;
+        }
+        char tail[8];
+        size_t len = 1;
+        for (unsigned v = t; v >= 10; v /= 10) {
+            len++;
+        }
+        tail[0] = '~';
+        for (unsigned v = t, k = static_cast<unsigned>(len); k > 0; v /= 10, k--) {
+            tail[k] = static_cast<char>('0' + v % 10);
+        }
+        compose(basis, base_len, tail, len + 1, basis + 8, used.record(members[m]));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool assign_short_names(const std::vector<std::string_view>& host_names, char* out, size_t stride,
@@ -397,6 +484,10 @@ bool assign_short_names(const std::vector<std::string_view>& host_names, char* o
                 }
             }
             try {
+                if (one_basis_tails(members.data() + start[g], start[g + 1] - start[g], kind.data(),
+                                    used)) {
+                    continue;
+                }
                 Stems stems;
                 char last_basis[11] = {};  // of the last name given a tail, and its tail
                 unsigned last_tail = 0;
