@@ -72,7 +72,7 @@ T with_device_errors(int16_t drive, uint8_t area, T failure, Op&& op)
 }
 
 // What the hosted services ask of the platform beneath them (each of
-// platform/host/dos and platform/win32 defines these):
+// platform/host/dos_services and platform/win32 defines these):
 // where the run keeps the program's hook,
 HardErrorHandler& device_error_hook();
 // ends the run as the hook's abort answer does (no exit steps, only the

@@ -303,6 +303,10 @@ TEST_F(Backup, RecipeListsAnEditMadeDuringTheBackup)
     for (int i = 0; i < 400 && access(running.c_str(), F_OK) != 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     EXPECT_EQ(access(running.c_str(), F_OK), 0) << "the backup started";
+    // The stamp was made just before: let the coarse clock pass it, as any
+    // edit a person makes during a backup is later than its start.
+    ASSERT_TRUE(
+        qortest::pass_clock(root.file("probe"), qortest::ctime_of(home + "/backup/.started")));
     qortest::write_file(home + "/docs/letter.txt", "edited while the backup runs\n");
     unlink(running.c_str());
     backup.join();

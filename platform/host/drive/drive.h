@@ -1,39 +1,10 @@
-// The drive abstraction behind the DOS services. Every mapped drive letter
-// is a Drive; the services above it (paths, current directories, searches,
-// open files, device errors) are the same for every kind of drive.
-//
-// What a drive implements:
-// - check_medium(): throws DeviceError when the medium cannot be read (a
-//   missing root directory or image: code 2, not ready). Every service that
-//   touches the drive calls it first, and again on each retry; findnext and
-//   getftime do not, so their methods check what they need themselves.
-// - check_medium_kept(): the same for a change of directory that starts
-//   from the current one; a drive may go by its last check while that
-//   check found the medium, since such a step reads nothing that the
-//   search before it did not read.
-// - check_medium_by_search(): the same for a search of the current
-//   directory whose template needs no lookup; a drive may leave the check
-//   to the search's own first look at the directory, provided that look
-//   fails as check_medium() would when the medium is gone.
-// - find_subdir(): one step of a path, a subdirectory of `dir` by its
-//   11-byte name. The services handle "." and ".." themselves.
-// - find_first()/find_next(): a search. The caller has filled ff_reserved[0]
-//   (drive number + 1), [1..11] (the name template) and [12] (the search
-//   attribute); bytes 13 to 20 belong to the drive (DOS keeps the entry
-//   index and the directory's cluster there), so a search lives wholly in
-//   its ffblk. A FAT drive needs no memory per search; the host-directory
-//   drive keeps a bounded pool of listings (listing_pool.h).
-// - open(): a regular file of `dir`, read only, for its last-write time.
-// Every method may throw DeviceError; ordinary failures (no such entry, no
-// permission) return false or null. Names are the 11-byte, space-padded,
-// upper-case form ("README  TXT"); templates may hold '?'.
-//
-// Errors cross this interface one way only: a device error is a thrown
-// DeviceError, which the services hand to the device-error hook. Below it a
-// drive's own reader reports in its own terms (the FAT reader returns
-// fat::Status values, as a portable file-system core does; the host
-// directory meets errno), and each drive translates them in one place:
-// `succeeded` in fat/fat_drive.cpp, hostdir/errors.cpp for errno.
+// The drive abstraction behind the DOS services: every mapped drive letter
+// is a Drive, and the services above it are the same for every kind of
+// drive. Every method may throw DeviceError, the only way errors cross
+// the interface; ordinary failures (no such entry, no permission) return
+// false or null. Names are the 11-byte, space-padded, upper-case form
+// ("README  TXT"). ARCHITECTURE.md, "The drive interface", has the whole
+// contract.
 #pragma once
 
 #include <stddef.h>
@@ -78,12 +49,28 @@ class File {
 class Drive {
   public:
     virtual ~Drive() = default;
+    // Throws DeviceError when the medium cannot be read (a missing root
+    // directory or image: code 2, not ready). Every service that touches
+    // the drive calls it first, and again on each retry; findnext and
+    // getftime do not, so their methods check what they need themselves.
     virtual void check_medium() = 0;
+    // The same for a change of directory that starts from the current one:
+    // a drive may go by its last check while that check found the medium,
+    // since such a step reads nothing that the search before it did not.
     virtual void check_medium_kept() { check_medium(); }
+    // The same for a search of the current directory whose template needs
+    // no lookup: a drive may leave the check to the search's own first
+    // look, provided that look fails as check_medium() would.
     virtual void check_medium_by_search() { check_medium(); }
+    // One step of a path: the subdirectory of `dir` by its 11-byte name.
+    // The services handle "." and ".." themselves.
     virtual bool find_subdir(const DirPath& dir, const char name[11], DirLevel* out) = 0;
+    // A search. The caller has filled ff_reserved's shared header (below:
+    // drive, template, which may hold '?', and attribute); the drive's own
+    // 8 bytes follow it, so a search lives wholly in its ffblk.
     virtual bool find_first(const DirPath& dir, ffblk* rec) = 0;
     virtual bool find_next(ffblk* rec) = 0;
+    // A regular file of `dir`, read only, for its last-write time.
     virtual std::unique_ptr<File> open(const DirPath& dir, const char name[11]) = 0;
 
     // Drives over a host directory: that directory (empty for other kinds),

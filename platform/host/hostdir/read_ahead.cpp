@@ -175,7 +175,7 @@ int ReadAhead::helpers_for_cores()
 ReadAhead::ReadAhead(int helpers)
 {
     // Helpers allocate from at most kMaxArenas malloc arenas besides the
-    // walk's (see Memory in read_ahead.h).
+    // walk's (see Memory in ARCHITECTURE.md's read-ahead).
     if (helpers > kMaxArenas) {
         mallopt(M_ARENA_MAX, 1 + kMaxArenas);
     }

@@ -1,64 +1,10 @@
-// Reading ahead of a walk. A walk lists a directory, then goes into its
-// subdirectories one after the other, in the order of the listing, and
-// lists each of them. Helper threads read those directories meanwhile, so
-// that the walk finds them ready. One ReadAhead belongs to one drive and
-// owns its helpers: it starts them and, when the drive goes, stops and
-// joins them.
-//
-// Jobs. Each directory to read is a job; the jobs form a tree as the
-// directories do. A job is in one of these states:
-//   queued   in a deque, for a helper or for the walk;
-//   reading  a helper is reading it;
-//   done     read: its listing and its children (the subdirectories that
-//            the walk is expected to enter, walk_guess.h) are set;
-//   failed   the helper did not read it (gone, a device error, too big to
-//            hold ahead): the walk reads it itself and meets any error;
-//   walk     the walk took it while it was queued and reads it itself.
-// A job only moves forward (queued -> reading -> done or failed, queued ->
-// walk), each step one atomic exchange: a job is read at most once, and
-// the walk waits only for a job that a helper is reading. A listing read
-// ahead serves only while its directory is unchanged and the listing is
-// younger than the pool's reuse window, the rule for any kept listing.
-//
-// Hand-out, without a lock over all jobs. Each helper has a deque of the
-// jobs it found, and the walk has one for the directories it read itself.
-// A helper takes the nearest job of the walk's deque (leaving the walk its
-// very next one), else the nearest of its own, else another's. A deque's
-// mutex guards that deque's vector only, held for a few pointer moves.
-// The walk finds a directory's job through the tree, along the trail of
-// jobs from the root to where it is, which only the walk thread touches.
-// A job's listing and children are written by the one thread that read
-// it, before its state becomes done (release), and read only after it
-// (acquire).
-//
-// Big directories. A reader of a directory with many entries posts its
-// work on the board (post()); idle helpers, and the walk while it waits
-// for a helper, take chunks of it. The board's mutex guards the list of
-// posted works and each one's count of the threads inside it.
-//
-// Memory. Listings read and not yet taken hold at most kMaxEntriesAhead
-// entries in all before the helpers stop for the walk to catch up; no
-// directory with more entries than that is held ahead (the walk reads it
-// itself, sharing its work out). When the walk leaves a directory, the
-// jobs below it are dropped. The bound is for all helpers together, and
-// helpers beyond the fourth share the malloc arenas of the first four,
-// so that the memory of a walk of ordinary directories does not grow with
-// the cores past five: an arena of its own for each thread keeps, each,
-// the room of the listings that thread read, which the walk frees later
-// and out of order (some 100 to 200 KB an arena over 40,000 directories).
-//
-// Descriptors. A job knows its directory by its whole host path (the key
-// the walk finds it by) and opens it only by its name beneath its
-// parent's descriptor (beneath.h), which the parent's job, or the walk
-// for a directory it read itself, hands to its children: no helper ever
-// opens a path, so no rename meanwhile leads one outside the drive. A
-// helper keeps the descriptor of a directory it read while its
-// subdirectories are to be read, and hands it to the walk with the
-// listing. Descriptors kept so are bounded: kMaxDirsAhead, and fewer under
-// a small limit on open files, which also bounds the helpers (a quarter of
-// the descriptors the walk leaves spare). Jobs are
-// made with whole paths only (asserted). Helpers touch no state of the
-// run and never run the device-error hook.
+// Reading ahead of a walk: helper threads read the subdirectories that
+// the walk goes into next, so that it finds their listings ready. One
+// ReadAhead belongs to one drive and owns its helpers, which touch no
+// state of the run. Its design (the jobs and their states, the hand-out,
+// big directories, the bounds on memory and descriptors, what each mutex
+// guards) is in ARCHITECTURE.md, "The read-ahead of the host-directory
+// drive".
 #pragma once
 
 #include <stddef.h>
