@@ -34,6 +34,8 @@
 
 namespace {
 
+using qortest::lines_of;
+
 using qortest::sh_quote;
 
 std::string readme(const std::string& first_line)
@@ -51,15 +53,6 @@ std::string json_field(const std::string& line, const std::string& field)
         return "";
     at += key.size();
     return line.substr(at, line.find('"', at) - at);
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 class Backup : public ::testing::Test {

@@ -23,6 +23,8 @@
 
 namespace {
 
+using qortest::lines_of;
+
 using qortest::sh_quote;
 
 const std::string kPrompt = std::string(26, ' ') + "Press Any Key To Continue";
@@ -42,16 +44,6 @@ std::string output_of(const std::string& command)
     }
     pclose(p);
     return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // The lines of a transcript that list a file of drive C.

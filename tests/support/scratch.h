@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qortest {
 
@@ -35,5 +36,8 @@ void write_file(const std::string& path, const std::string& content);
 
 // Quotes a word for the shell.
 std::string sh_quote(const std::string& word);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
 
 }  // namespace qortest

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
 #include "support/screens.h"
 #include "support/tree.h"
 #include "terminal.h"
@@ -23,21 +24,14 @@
 
 namespace {
 
+using qortest::lines_of;
+
 // The prefix lasts as long as the test program.
 class WineEnvironment : public ::testing::Environment {
   public:
     void TearDown() override { wine::tear_down(); }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WineEnvironment);
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The transcript's pages: the lines between form-feed lines.
 std::vector<std::vector<std::string>> pages_of(const std::string& transcript)
