@@ -3,15 +3,17 @@
 // directory shows (the same listings, attributes and per-entry rules as
 // the DOS view's searches); only the path length and the depth that a
 // current directory may have play no part, since no directory is made
-// current. Nothing of a search is held across a descent: each directory's
-// subdirectories are read whole, their names kept and the search ended
-// before the walk goes down, so the number of levels is not bounded by the
-// searches a drive keeps alive at once, nor by the call stack; its files
-// are searched for when the walk comes back up.
+// current. Each directory is searched once: its subdirectories' names are
+// kept and, up to kHeldFiles, its changed files' paths, which are told
+// once the walk is back up from everything below it; a directory with more
+// is searched for its files again then. Nothing of a search itself is held
+// across a descent, so the number of levels is not bounded by the searches
+// a drive keeps alive at once, nor by the call stack.
 
 #include <string.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/common/dos_names.h"
@@ -27,10 +29,15 @@ namespace {
 struct OutsideWalk {
     int16_t drive;
     Drive* medium;
+    bool whole;  // the drive searches a whole directory in one call
     bool (*enters)(const ffblk*);
     bool (*wanted)(const ffblk*);
     void (*found)(const std::string&);
 };
+
+// Changed files a directory holds for the walk while it is below it, at
+// most; past it they are searched for again on the way up.
+constexpr size_t kHeldFiles = 4096;
 
 // A search of a whole directory: with `attrib` 0x10 its subdirectories
 // and normal files, with 0 its normal files alone (no hidden or system
@@ -43,52 +50,125 @@ void start_search(const OutsideWalk& w, uint8_t attrib, ffblk* rec)
     rec->ff_reserved[kSearchAttrib] = static_cast<char>(attrib);
 }
 
-// Runs `each` for every entry of a search of `dir`; a device error met
-// here names this directory.
+// Runs `each(rec, host_name)` for every entry of a search of `dir` (the
+// host name empty where the drive gives none); a device error met here
+// names this directory.
 template <typename Each>
 void search(const OutsideWalk& w, const DirPath& dir, uint8_t attrib, Each&& each)
 {
+    WalkRead walk_read(true, &dir);
+    if (w.whole) {
+        struct Sink final : Drive::EntrySink {
+            Each& each;
+            explicit Sink(Each& e) : each(e) {}
+            void entry(const ffblk& rec, std::string_view host_name) override
+            {
+                each(rec, host_name);
+            }
+        } sink(each);
+        with_device_errors<bool>(w.drive, false,
+                                 [&] { return w.medium->search_whole(dir, attrib, sink); });
+        return;
+    }
     ffblk rec;
     start_search(w, attrib, &rec);
-    WalkRead walk_read(true, &dir);
     bool more =
         with_device_errors<bool>(w.drive, false, [&] { return w.medium->find_first(dir, &rec); });
     while (more) {
-        each(rec);
+        each(rec, std::string_view());
         more = with_device_errors<bool>(w.drive, false, [&] { return w.medium->find_next(&rec); });
     }
 }
 
-// What the walk keeps of a directory while it is below it: the
-// subdirectories still to enter.
+// What the walk keeps of a directory while it is below it.
 struct Level {
-    std::vector<std::string> subdirs;  // 8.3 names, in the drive's order
-    size_t next = 0;                   // the next of them to enter
+    std::string prefix;              // the directory's host path and a '/', for host names
+    std::vector<DirLevel> subdirs;   // to enter, in the drive's order (host names where given)
+    size_t next = 0;                 // the next of them to enter
+    std::vector<std::string> files;  // its changed files' paths, told on the way up
+    bool files_again = false;        // more than kHeldFiles: searched for again
 };
 
-void find_subdirs(const OutsideWalk& w, const DirPath& dir, Level* level)
+// The path of a changed file that a search of `dir` has just found.
+std::string path_of(const OutsideWalk& w, const DirPath& dir, const Level& level, const ffblk& rec,
+                    std::string_view host_name)
 {
-    search(w, dir, FA_DIREC, [&](const ffblk& rec) {
-        if ((rec.ff_attrib & FA_DIREC) && w.enters(&rec)) {
-            level->subdirs.emplace_back(rec.ff_name);
+    if (!host_name.empty()) {
+        return level.prefix + std::string(host_name);
+    }
+    return outside_path(w.drive, dir, &rec);  // empty when gone since the search found it
+}
+
+void tell(const OutsideWalk& w, const std::string& path)
+{
+    if (!path.empty()) {
+        w.found(path);
+    }
+}
+
+// The one search of a directory. Its changed files are told at once when
+// the drive has handed every subdirectory first and there is none to
+// enter; else they are held for the way up.
+void read_dir(const OutsideWalk& w, const DirPath& dir, Level* level)
+{
+    if (w.whole) {
+        level->prefix = w.medium->outside_path(dir, nullptr);
+        if (level->prefix.empty() || level->prefix.back() != '/') {
+            level->prefix += '/';
+        }
+    }
+    search(w, dir, FA_DIREC, [&](const ffblk& rec, std::string_view host_name) {
+        if (rec.ff_attrib & FA_DIREC) {
+            if (w.enters(&rec)) {
+                level->subdirs.push_back(DirLevel{rec.ff_name, std::string(host_name)});
+            }
+            return;
+        }
+        if (level->files_again || !w.wanted(&rec)) {
+            return;
+        }
+        if (w.whole && level->subdirs.empty()) {
+            tell(w, path_of(w, dir, *level, rec, host_name));
+        } else if (level->files.size() < kHeldFiles) {
+            level->files.push_back(path_of(w, dir, *level, rec, host_name));
+        } else {
+            level->files.clear();
+            level->files.shrink_to_fit();
+            level->files_again = true;
         }
     });
 }
 
-// The directory's own files, once everything below it is listed: a second
-// search, as the screens' walk makes, so that no file is held while the
-// walk is below the directory. The drive serves it from the first one's
-// listing while that is fresh.
-void list_files(const OutsideWalk& w, const DirPath& dir)
+// The directory's own files, once everything below it is listed: those
+// held, else a second search.
+void list_files(const OutsideWalk& w, const DirPath& dir, Level* level)
 {
-    search(w, dir, 0, [&](const ffblk& rec) {
+    if (!level->files_again) {
+        for (const std::string& path : level->files) {
+            tell(w, path);
+        }
+        return;
+    }
+    search(w, dir, 0, [&](const ffblk& rec, std::string_view host_name) {
         if (!(rec.ff_attrib & FA_DIREC) && w.wanted(&rec)) {
-            std::string path = outside_path(w.drive, dir, &rec);
-            if (!path.empty()) {
-                w.found(path);  // else gone since the search found it
-            }
+            tell(w, path_of(w, dir, *level, rec, host_name));
         }
     });
+}
+
+// One step down: the subdirectory's level as the drive gave it with its
+// host name, else looked up by its short name.
+bool step_into(const OutsideWalk& w, const DirPath& dir, const DirLevel& found, DirLevel* sub)
+{
+    if (!found.host_name.empty()) {
+        *sub = found;
+        return true;
+    }
+    char name11[11];
+    WalkRead step(true, &dir, found.name.c_str());  // a device error names the subdirectory
+    return parse_name11(found.name, false, name11) && with_device_errors<bool>(w.drive, false, [&] {
+               return w.medium->find_subdir(dir, name11, sub);
+           });
 }
 
 // The walk from the root, depth first and post-order. It keeps its levels
@@ -98,29 +178,19 @@ void walk_tree(const OutsideWalk& w)
 {
     DirPath dir;
     std::vector<Level> levels(1);
-    find_subdirs(w, dir, &levels.back());
+    read_dir(w, dir, &levels.back());
     while (!levels.empty()) {
         Level& top = levels.back();
         if (top.next < top.subdirs.size()) {
-            char name11[11];
             DirLevel sub;
-            const std::string name = top.subdirs[top.next++];
-            bool entered;
-            {
-                WalkRead step(true, &dir, name.c_str());  // a device error names the subdirectory
-                entered = parse_name11(name, false, name11) &&
-                          with_device_errors<bool>(w.drive, false, [&] {
-                              return w.medium->find_subdir(dir, name11, &sub);
-                          });
-            }
-            if (entered) {
+            if (step_into(w, dir, top.subdirs[top.next++], &sub)) {
                 dir.push_back(std::move(sub));
                 levels.emplace_back();
-                find_subdirs(w, dir, &levels.back());
+                read_dir(w, dir, &levels.back());
             }
             continue;  // else gone since the search found it
         }
-        list_files(w, dir);
+        list_files(w, dir, &top);
         levels.pop_back();
         if (!dir.empty()) {
             dir.pop_back();
@@ -140,7 +210,8 @@ bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
     if (!slot) {
         return true;  // no drive: nothing to walk
     }
-    dos::host::OutsideWalk w{drive, slot->drive.get(), enters, wanted, found};
+    dos::host::Drive* medium = slot->drive.get();
+    dos::host::OutsideWalk w{drive, medium, medium->searches_whole(), enters, wanted, found};
     bool ready = dos::host::with_device_errors<bool>(drive, false, [&] {
         w.medium->check_medium();
         return true;

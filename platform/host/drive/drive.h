@@ -94,6 +94,28 @@ class Drive {
         return false;
     }
 
+    // A whole directory in one call, for the host's view of a tree: every
+    // entry that a search of `dir` with the template "????????.???" and
+    // attribute `attrib` finds, handed to `sink` with the entry's name on
+    // the host: the directories first, then the other entries, each in the
+    // search's order. Nothing is handed before the
+    // directory has been read whole, so a DeviceError thrown here leaves
+    // nothing half told. False when the directory cannot be searched (as
+    // find_first's false), or when the drive has no such search
+    // (searches_whole()).
+    class EntrySink {
+      public:
+        virtual void entry(const ffblk& rec, std::string_view host_name) = 0;
+
+      protected:
+        ~EntrySink() = default;
+    };
+    virtual bool searches_whole() const { return false; }
+    virtual bool search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink)
+    {
+        (void)dir, (void)attrib, (void)sink;
+        return false;
+    }
     // Where an entry is outside the DOS view, for the host's list of
     // changed files and for its messages: `found` is the record of a search
     // of `dir` that has just found the entry, or null for `dir` itself. A

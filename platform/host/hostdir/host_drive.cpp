@@ -15,6 +15,7 @@
 #include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/listing_pool.h"
 #include "platform/host/hostdir/read_ahead.h"
+#include "platform/host/hostdir/walk_guess.h"
 
 namespace dos::host {
 
@@ -152,18 +153,18 @@ static size_t dos_length(const DirPath& dir)
 // by host name, with their short names; with `detailed`, also attributes,
 // dates and sizes. Null when the directory cannot be read. With `reuse`, a
 // fresh listing kept in the pool for the unchanged directory does instead.
-// With `ahead` (a search that asks for subdirectories, as the walk's
-// does), the listing a helper read ahead does as well, and the helpers go
-// on to read the subdirectories, where a walk goes next. What the listing
+// With `ahead` (a search that asks for subdirectories, as a walk's does),
+// the listing a helper read ahead does as well, and the helpers go on to
+// read the subdirectories, where a walk goes next. What the listing
 // could not look at is told, however it was had.
 std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse,
-                                               bool ahead)
+                                               Ahead ahead)
 {
     bool verify = medium_by_search_;
     medium_by_search_ = false;
     std::string path = host_path(dir);
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
-    bool from_helpers = ahead && detailed && helpers;
+    bool from_helpers = ahead != Ahead::kNone && detailed && helpers;
     std::shared_ptr<const Listing> listing;
     if (from_helpers || (reuse && listing_pool().may_hold(path))) {
         // A listing kept or read ahead serves while the directory is
@@ -197,7 +198,8 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         // whose directory is not held (a helper found nothing below it to
         // read) leaves the helpers nothing to open.
         const HeldDir* held = held_at(path);
-        helpers->listed(path, dos_length(dir), *listing,
+        size_t dos_len = ahead == Ahead::kWholeTree ? kWholeTree : dos_length(dir);
+        helpers->listed(path, dos_len, *listing,
                         ReadHow{true, root_dev_, root_mnt_, source_, true, rule_},
                         held ? held->fd : nullptr);
     }

@@ -48,12 +48,18 @@ class HostDrive : public Drive {
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
     bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
     std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
+    bool searches_whole() const override { return true; }
+    bool search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink) override;
 
   private:
     friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     struct HeldDir;
     std::string host_path(const DirPath& dir) const;
-    std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, bool ahead);
+    // What the helpers read next from a listing that a search loads: nothing
+    // (a lookup's listing), the subdirectories a DOS walk enters, or every
+    // subdirectory a walk of the whole tree enters, however deep.
+    enum class Ahead { kNone, kDosWalk, kWholeTree };
+    std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, Ahead ahead);
     bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
     std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
                                             bool detailed, bool verify, ReadAhead* helpers);

@@ -65,8 +65,9 @@ static void advance(std::shared_ptr<const Listing>* owned, const Listing* listin
 
 bool HostDrive::find_first(const DirPath& dir, ffblk* rec)
 {
-    bool ahead = (static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]) & FA_DIREC) != 0;
-    std::shared_ptr<const Listing> listing = load(dir, true, true, ahead);
+    bool subdirs = (static_cast<uint8_t>(rec->ff_reserved[kSearchAttrib]) & FA_DIREC) != 0;
+    std::shared_ptr<const Listing> listing =
+        load(dir, true, true, subdirs ? Ahead::kDosWalk : Ahead::kNone);
     if (!listing) {
         return false;
     }
@@ -91,6 +92,29 @@ bool HostDrive::find_next(ffblk* rec)
         return false;
     }
     advance(nullptr, listing, slot, index, rec);
+    return true;
+}
+
+// One load and two passes over the listing, its directories first: no
+// record in the pool, no second look at the directory. A search with the
+// directory bit reads ahead as a walk of the whole tree does.
+bool HostDrive::search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink)
+{
+    std::shared_ptr<const Listing> listing =
+        load(dir, true, true, (attrib & FA_DIREC) ? Ahead::kWholeTree : Ahead::kNone);
+    if (!listing) {
+        return false;
+    }
+    ffblk rec;
+    memset(&rec, 0, sizeof rec);
+    for (bool dirs : {true, false}) {
+        for (const HostEntry& e : listing->entries) {
+            if (((e.attrib & FA_DIREC) != 0) == dirs && search_attr_matches(attrib, e.attrib)) {
+                fill_record(e, &rec);
+                sink.entry(rec, listing->host_name(e));
+            }
+        }
+    }
     return true;
 }
 

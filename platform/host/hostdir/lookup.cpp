@@ -60,7 +60,7 @@ const Listing* HostDrive::names_of(const DirPath& dir)
         return lookup_cache_.get();
     }
     lookup_cache_.reset();  // one listing for lookups at a time
-    lookup_cache_ = load(dir, false, false, false);
+    lookup_cache_ = load(dir, false, false, Ahead::kNone);
     return lookup_cache_.get();
 }
 

@@ -12,6 +12,10 @@ bool walk_may_enter(const HostEntry& e, size_t dos_len, size_t* child_len)
     if (e.attrib != FA_DIREC || e.name11[0] == '.') {
         return false;
     }
+    if (dos_len == kWholeTree) {
+        *child_len = kWholeTree;
+        return true;
+    }
     size_t name_len = 0;
     for (int i = 0; i < 8 && e.name11[i] != ' '; i++) {
         name_len++;

@@ -8,17 +8,22 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "platform/host/hostdir/listing.h"
 
 namespace dos::host {
+
+// The DOS path length given for a directory of a walk of the whole tree,
+// which has no DOS path limit; its subdirectories are given it too.
+constexpr size_t kWholeTree = SIZE_MAX;
 
 // True when a walk is expected to enter the entry `e` of a directory whose
 // DOS path below the root is `dos_len` characters long; `*child_len` is
 // then the length of the entry's own DOS path. A walk enters plain
 // directories only (the attribute byte exactly the directory bit), never
 // one whose name begins with a dot, and none whose path DOS could not make
-// current.
+// current (unless `dos_len` is kWholeTree).
 bool walk_may_enter(const HostEntry& e, size_t dos_len, size_t* child_len);
 
 }  // namespace dos::host
