@@ -166,7 +166,17 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
     bool from_helpers = ahead != Ahead::kNone && detailed && helpers;
     std::shared_ptr<const Listing> listing;
-    if (from_helpers || (reuse && listing_pool().may_hold(path))) {
+    if (from_helpers && ahead == Ahead::kWholeTree) {
+        // A walk of the whole tree takes what a helper read, young, with no
+        // look at the directory first: the helper opened it beneath its
+        // parent, as the walk would, and one moved or replaced since is
+        // one that changed during the walk.
+        DirRef fd;
+        listing = helpers->take(path, nullptr, listing_pool().reuse_window_ms, &fd);
+        if (listing && fd) {
+            hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
+        }
+    } else if (from_helpers || (reuse && listing_pool().may_hold(path))) {
         // A listing kept or read ahead serves while the directory is
         // unchanged: its status tells.
         struct stat st;
@@ -177,7 +187,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         DirStamp stamp = stamp_of(st);
         if (from_helpers) {
             DirRef fd;
-            listing = helpers->take(path, stamp, listing_pool().reuse_window_ms, &fd);
+            listing = helpers->take(path, &stamp, listing_pool().reuse_window_ms, &fd);
             if (listing && fd) {
                 hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
             }

@@ -266,7 +266,7 @@ void ReadAhead::go_to(const std::string& path)
     trail_.push_back(std::move(job));
 }
 
-std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const DirStamp& stamp,
+std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const DirStamp* stamp,
                                                int64_t window_ms, DirRef* dir)
 {
     bool same = !trail_.empty() && trail_.back()->path == path;
@@ -297,7 +297,7 @@ std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const Di
     std::shared_ptr<const Listing> listing = std::move(job.listing);
     DirRef fd = job.release_dir();
     taken(job);
-    if (listing->stamp == stamp && monotonic_ms() - listing->loaded_ms < window_ms) {
+    if ((!stamp || listing->stamp == *stamp) && monotonic_ms() - listing->loaded_ms < window_ms) {
         *dir = std::move(fd);
         return listing;
     }

@@ -42,10 +42,11 @@ class ReadAhead : public WorkSharing {
 
     // The walk comes to `path` for a search that asks for subdirectories:
     // the listing a helper read for it, while still good for the directory
-    // with `stamp` (waiting for one being read), and in `*dir` the
-    // directory's descriptor where the helper kept it; else null and the
-    // caller reads the directory itself.
-    std::shared_ptr<const Listing> take(const std::string& path, const DirStamp& stamp,
+    // with `*stamp` (any, when null) and younger than `window_ms` (waiting
+    // for one being read), and in `*dir` the directory's descriptor where
+    // the helper kept it; else null and the caller reads the directory
+    // itself.
+    std::shared_ptr<const Listing> take(const std::string& path, const DirStamp* stamp,
                                         int64_t window_ms, DirRef* dir);
     // The walk has the listing of `path` (whose DOS path is `dos_len`
     // characters long, and which is open as `dir`), however it got it: the
