@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/host/dos_services/run.h"
+#include "platform/host/entry_rules/name_sort.h"
+#include "platform/host/entry_rules/short_name.h"
 #include "platform/host/hostdir/dir_reader.h"
 #include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/hostdir/name_sort.h"
-#include "platform/host/hostdir/short_name.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/host/drive/drive.h"
+#include "platform/host/entry_rules/dos_attr.h"
 #include "platform/host/hostdir/beneath.h"
 #include "platform/host/hostdir/dir_reader.h"
-#include "platform/host/hostdir/dos_attr.h"
 #include "platform/host/hostdir/listing.h"
 
 namespace dos::host {
