@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/host/dos_services/run.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"

@@ -6,8 +6,8 @@
 
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/host_search.h"
-#include "platform/host/hostdir/listing_pool.h"
 #include "platform/host/hostdir/read_ahead.h"
+#include "platform/host/listings/listing_pool.h"
 #include "platform/host/packing/le.h"
 
 namespace dos::host {

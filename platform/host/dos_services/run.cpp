@@ -20,7 +20,7 @@
 #include "platform/host/drive/reasons.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 
 namespace dos::host {
 

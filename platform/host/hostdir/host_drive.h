@@ -22,9 +22,9 @@
 
 #include "platform/host/drive/drive.h"
 #include "platform/host/entry_rules/dos_attr.h"
-#include "platform/host/hostdir/beneath.h"
-#include "platform/host/hostdir/dir_reader.h"
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/beneath.h"
+#include "platform/host/listings/dir_reader.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 

@@ -7,7 +7,7 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 #include "platform/host/packing/le.h"
 
 namespace dos::host {

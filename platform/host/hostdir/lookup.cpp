@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "platform/common/dos_names.h"
-#include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/errors.h"
+#include "platform/host/listings/listing_pool.h"
 #include "platform/host/packing/host_time.h"
 
 namespace dos::host {

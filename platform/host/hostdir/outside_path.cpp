@@ -11,7 +11,7 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 
 namespace dos::host {
 

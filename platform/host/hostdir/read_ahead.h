@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/hostdir/beneath.h"
-#include "platform/host/hostdir/dir_reader.h"
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/beneath.h"
+#include "platform/host/listings/dir_reader.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 

@@ -9,7 +9,7 @@
 
 #include <stddef.h>
 
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 

@@ -1,6 +1,6 @@
 // The bounded pool of directory listings.
 
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 
 namespace dos::host {
 

@@ -22,7 +22,7 @@
 
 #include "platform/host/entry_rules/dos_attr.h"
 #include "platform/host/entry_rules/shared_work.h"
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 

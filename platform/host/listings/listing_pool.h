@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 
