@@ -6,9 +6,9 @@
 
 #include "platform/host/hostdir/host_drive.h"
 #include "platform/host/hostdir/host_search.h"
-#include "platform/host/hostdir/read_ahead.h"
 #include "platform/host/listings/listing_pool.h"
 #include "platform/host/packing/le.h"
+#include "platform/host/read_ahead/read_ahead.h"
 
 namespace dos::host {
 

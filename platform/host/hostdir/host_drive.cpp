@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "platform/host/drive/reasons.h"
-#include "platform/host/hostdir/read_ahead.h"
 #include "platform/host/listings/beneath.h"
 #include "platform/host/listings/errors.h"
 #include "platform/host/listings/listing_pool.h"
+#include "platform/host/read_ahead/read_ahead.h"
 
 namespace dos::host {
 

@@ -1,6 +1,6 @@
 // The helper threads that read directories ahead of a walk.
 
-#include "platform/host/hostdir/read_ahead.h"
+#include "platform/host/read_ahead/read_ahead.h"
 
 #include <assert.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/host/hostdir/walk_guess.h"
+#include "platform/host/read_ahead/walk_guess.h"
 
 namespace dos::host {
 
