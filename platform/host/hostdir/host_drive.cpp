@@ -26,7 +26,8 @@ static std::string parent_path(const std::string& path, const char* name)
     return path.substr(0, name_at > 1 ? name_at - 1 : 1);
 }
 
-HostDrive::HostDrive(std::string root, ChangeRule rule) : root_(std::move(root)), rule_(rule)
+HostDrive::HostDrive(std::string root, ListingPool& pool, ChangeRule rule)
+    : pool_(pool), root_(std::move(root)), rule_(rule)
 {
     while (root_.size() > 1 && root_.back() == '/') {
         root_.pop_back();
@@ -165,7 +166,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
     bool from_helpers = ahead && detailed && helpers;
     std::shared_ptr<const Listing> listing;
-    if (from_helpers || (reuse && listing_pool().may_hold(path))) {
+    if (from_helpers || (reuse && pool_.may_hold(path))) {
         // A listing kept or read ahead serves while the directory is
         // unchanged: its status tells.
         struct stat st;
@@ -176,13 +177,13 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         DirStamp stamp = stamp_of(st);
         if (from_helpers) {
             DirRef fd;
-            listing = helpers->take(path, stamp, listing_pool().reuse_window_ms, &fd);
+            listing = helpers->take(path, stamp, pool_.reuse_window_ms, &fd);
             if (listing && fd) {
                 hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
             }
         }
         if (!listing && reuse) {
-            listing = listing_pool().find_fresh(stamp);
+            listing = pool_.find_fresh(stamp);
         }
     }
     if (!listing) {

@@ -586,4 +586,20 @@ bool ReadAhead::help_once()
     return true;
 }
 
+bool ReadAhead::idle() const
+{
+    if (sleeping_.load() != helpers()) {
+        return false;
+    }
+    int queued = 0;
+    for (const auto& deque : deques_) {
+        std::lock_guard<std::mutex> lock(deque->mutex);
+        for (const std::shared_ptr<Job>& job : deque->jobs) {
+            bool open = job->state.load(std::memory_order_acquire) == kQueued && !job->dropped();
+            queued += open ? 1 : 0;
+        }
+    }
+    return queued < 2;
+}
+
 }  // namespace dos::host

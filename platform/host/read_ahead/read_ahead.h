@@ -56,9 +56,11 @@ class ReadAhead : public WorkSharing {
     void post(SharedWork& work) override;
     void finish(SharedWork& work) override;
     int helpers() const { return static_cast<int>(threads_.size()); }
+    // True when every helper sleeps and no job is left that one may take
+    // (all but the one nearest the walk, which is the walk's).
+    bool idle() const;
 
   private:
-    friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     struct Job;
     struct Deque;
 
