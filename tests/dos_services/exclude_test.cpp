@@ -2,7 +2,7 @@
 // leaves it out: the user's exclude patterns (the form restic's
 // --exclude-file reads), cache directories by their tag, and symbolic
 // links counted by their own times. Real trees, real links, real times.
-#include "platform/host/hostdir/exclude.h"
+#include "platform/host/entry_rules/exclude.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/host/dos_services/run.h"
-#include "platform/host/hostdir/dir_reader.h"
-#include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/hostdir/name_sort.h"
-#include "platform/host/hostdir/short_name.h"
+#include "platform/host/entry_rules/name_sort.h"
+#include "platform/host/entry_rules/short_name.h"
+#include "platform/host/listings/dir_reader.h"
+#include "platform/host/listings/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"
@@ -130,7 +130,7 @@ TEST(ReadAhead, HelpersReadWhatTheWalkWouldHaveRead)
         EXPECT_EQ(dos::host::testing::read_ahead_helpers(drive_c()), 0);
     }
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
-    dos::host::listing_pool().reuse_window_ms = 3600 * 1000;  // however slow the machine
+    dos::host::run().listings.reuse_window_ms = 3600 * 1000;  // however slow the machine
     int served = 0;
     walk("C:", &helped, &served);
     if (dos::host::testing::read_ahead_helpers(drive_c()) == 0) {
@@ -240,7 +240,7 @@ TEST(ReadAhead, ATreeWiderThanTheBoundsIsReadAsAlone)
         walk("C:", &alone, nullptr);
     }
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
-    dos::host::listing_pool().reuse_window_ms = 3600 * 1000;
+    dos::host::run().listings.reuse_window_ms = 3600 * 1000;
     walk("C:", &helped, nullptr);
     if (dos::host::testing::read_ahead_helpers(drive_c()) == 0) {
         GTEST_SKIP() << "one core: nothing is read ahead";

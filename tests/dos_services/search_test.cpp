@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/host/dos_services/run.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"
@@ -256,7 +256,7 @@ TEST(Search, AListingServesALaterSearchOnlyWhileYoungAndUnchanged)
     tree.file("B.TXT");
     tree.dir("SUB");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
-    auto& pool = dos::host::listing_pool();
+    auto& pool = dos::host::run().listings;
     const Names both = {"A.TXT 20", "B.TXT 20", "SUB 10"};
 
     pool.reuse_window_ms = 3600 * 1000;
@@ -298,7 +298,7 @@ TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
     tree.dir("C");
     tree.file("C/F.TXT");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
-    auto& pool = dos::host::listing_pool();
+    auto& pool = dos::host::run().listings;
     pool.reuse_window_ms = 3600 * 1000;
     ASSERT_EQ(find_all("*.*", 0x10), (Names{"0", "1", "B", "C"}));
     dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();

@@ -7,7 +7,7 @@
 
 namespace dos::host::testing {
 
-// Searches that hold a listing in the pool.
+// Searches that hold a listing in the run's pool.
 int live_searches();
 
 // What the listing behind the live search in `rec` is: read by a helper

@@ -1,5 +1,7 @@
-// DOS path syntax: an optional drive letter and colon, "\" (or "/") for
-// the root and between names, "." and "..", names in any case.
+// DOS paths on the run's drives: the split (platform/hosted/path_split.h)
+// checked against the drives the run has, typed names turned into the
+// 11-byte names of a directory's entries (host names too, under
+// QOR_SINCE), and the directories a path's parts lead to.
 #pragma once
 
 #include <stdint.h>

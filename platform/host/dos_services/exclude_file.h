@@ -1,13 +1,13 @@
 // QOR_EXCLUDE, the user's exclude file on host-directory drives: an
 // absolute host path of the file of patterns that the backup program is
-// given (hostdir/exclude.h has the form). Only under QOR_SINCE: a drive
+// given (entry_rules/exclude.h has the form). Only under QOR_SINCE: a drive
 // without it shows every file that has no stored attribute as changed,
 // and FAT images never use it.
 #pragma once
 
 #include <string>
 
-#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/entry_rules/dos_attr.h"
 
 namespace dos::host {
 

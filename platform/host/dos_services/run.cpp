@@ -20,7 +20,6 @@
 #include "platform/host/drive/reasons.h"
 #include "platform/host/fat/image_ref.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
 
 namespace dos::host {
 
@@ -56,14 +55,15 @@ DriveSlot* drive_slot(int16_t drive)
 // An image file or a block device is a FAT drive, with or without a
 // partition suffix ("disk.img@2"); anything else, a missing path included
 // (a medium not inserted), is a host directory.
-static std::unique_ptr<Drive> make_drive(const std::string& path, const ChangeRule& rule)
+static std::unique_ptr<Drive> make_drive(const std::string& path, const ChangeRule& rule,
+                                         ListingPool& listings)
 {
     struct stat st;
     std::string image = fat::parse_image_ref(path).path;
     if (stat(image.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
         return make_image_drive(path);
     }
-    return std::make_unique<HostDrive>(path, rule);
+    return std::make_unique<HostDrive>(path, listings, rule);
 }
 
 static std::string real_path(const std::string& path)
@@ -140,7 +140,7 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
 {
     Run& r = the_run;
     close_all_files();
-    listing_pool().clear();
+    r.listings.clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};
     }
@@ -177,7 +177,7 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
     r.host_names = rule.by_ctime;
     int first = 26;
     for (const MapEntry& e : entries) {
-        r.drives[e.drive].drive = make_drive(e.path, rule);
+        r.drives[e.drive].drive = make_drive(e.path, rule, r.listings);
         r.drives[e.drive].mapped = e.path;
         first = std::min(first, e.drive);
         r.letters = static_cast<int16_t>(std::max<int>(r.letters, e.drive + 1));

@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
+#include "platform/host/listings/listing_pool.h"
 
 namespace dos::host {
 
@@ -25,6 +26,10 @@ struct DriveSlot {
 
 struct Run {
     bool started = false;
+    // The listings of the host-directory drives' searches, shared by all
+    // of them; emptied when the run starts afresh, and declared before the
+    // drives so that it outlives them.
+    ListingPool listings;
     DriveSlot drives[26];
     int16_t letters = 5;  // number of drive letters, A to E at least
     int16_t current = 2;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/entry_rules/dos_attr.h"
 
 namespace dos::host {
 

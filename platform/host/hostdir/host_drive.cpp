@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "platform/host/drive/reasons.h"
-#include "platform/host/hostdir/beneath.h"
-#include "platform/host/hostdir/errors.h"
-#include "platform/host/hostdir/listing_pool.h"
-#include "platform/host/hostdir/read_ahead.h"
-#include "platform/host/hostdir/walk_guess.h"
+#include "platform/host/listings/beneath.h"
+#include "platform/host/listings/errors.h"
+#include "platform/host/listings/listing_pool.h"
+#include "platform/host/read_ahead/read_ahead.h"
+#include "platform/host/read_ahead/walk_guess.h"
 
 namespace dos::host {
 
@@ -27,7 +27,8 @@ static std::string parent_path(const std::string& path, const char* name)
     return path.substr(0, name_at > 1 ? name_at - 1 : 1);
 }
 
-HostDrive::HostDrive(std::string root, ChangeRule rule) : root_(std::move(root)), rule_(rule)
+HostDrive::HostDrive(std::string root, ListingPool& pool, ChangeRule rule)
+    : pool_(pool), root_(std::move(root)), rule_(rule)
 {
     while (root_.size() > 1 && root_.back() == '/') {
         root_.pop_back();
@@ -172,11 +173,11 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         // parent, as the walk would, and one moved or replaced since is
         // one that changed during the walk.
         DirRef fd;
-        listing = helpers->take(path, nullptr, listing_pool().reuse_window_ms, &fd);
+        listing = helpers->take(path, nullptr, pool_.reuse_window_ms, &fd);
         if (listing && fd) {
             hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
         }
-    } else if (from_helpers || (reuse && listing_pool().may_hold(path))) {
+    } else if (from_helpers || (reuse && pool_.may_hold(path))) {
         // A listing kept or read ahead serves while the directory is
         // unchanged: its status tells.
         struct stat st;
@@ -187,13 +188,13 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         DirStamp stamp = stamp_of(st);
         if (from_helpers) {
             DirRef fd;
-            listing = helpers->take(path, &stamp, listing_pool().reuse_window_ms, &fd);
+            listing = helpers->take(path, &stamp, pool_.reuse_window_ms, &fd);
             if (listing && fd) {
                 hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
             }
         }
         if (!listing && reuse) {
-            listing = listing_pool().find_fresh(stamp);
+            listing = pool_.find_fresh(stamp);
         }
     }
     if (!listing) {

@@ -9,7 +9,8 @@
 // policy of reuse and read-ahead (host_drive.cpp), lookups by name and
 // their cache (lookup.cpp), the search protocol in ff_reserved
 // (host_search.cpp), and the helpers that read ahead of a walk
-// (read_ahead.h), which the drive owns.
+// (read_ahead.h), which the drive owns. Live searches' and recent
+// listings are kept in the pool (listing_pool.h) the drive is given.
 #pragma once
 
 #include <sys/stat.h>
@@ -21,19 +22,22 @@
 #include <vector>
 
 #include "platform/host/drive/drive.h"
-#include "platform/host/hostdir/beneath.h"
-#include "platform/host/hostdir/dir_reader.h"
-#include "platform/host/hostdir/dos_attr.h"
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/entry_rules/dos_attr.h"
+#include "platform/host/listings/beneath.h"
+#include "platform/host/listings/dir_reader.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 
+class ListingPool;
 class ReadAhead;
 
 class HostDrive : public Drive {
   public:
-    // `rule` decides the archive bit of files that carry no stored one.
-    explicit HostDrive(std::string root, ChangeRule rule = {});
+    // `pool` keeps the listings of its searches and must outlive the
+    // drive; `rule` decides the archive bit of files that carry no stored
+    // one.
+    HostDrive(std::string root, ListingPool& pool, ChangeRule rule = {});
     ~HostDrive() override;
 
     void check_medium() override;
@@ -51,8 +55,11 @@ class HostDrive : public Drive {
     bool searches_whole() const override { return true; }
     bool search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink) override;
 
+    // The read-ahead, once the first search that asks for subdirectories
+    // has started it; null before, and where there are no helpers.
+    const ReadAhead* started_read_ahead() const { return read_ahead_.get(); }
+
   private:
-    friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     struct HeldDir;
     std::string host_path(const DirPath& dir) const;
     // What the helpers read next from a listing that a search loads: nothing
@@ -76,6 +83,7 @@ class HostDrive : public Drive {
                             const Listing** in);
 
     std::shared_ptr<struct NameIndex> name_index_;  // outside_path's lookup by short name
+    ListingPool& pool_;
     std::string root_;
     ChangeRule rule_;                // what counts as changed where nothing is stored
     dev_t root_dev_ = 0;             // file system of the root, at the last medium check

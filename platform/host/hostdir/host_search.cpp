@@ -7,7 +7,7 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 #include "platform/host/packing/le.h"
 
 namespace dos::host {
@@ -39,17 +39,17 @@ static void fill_record(const HostEntry& e, ffblk* rec)
 // Hands the entry at `index` to the record and looks ahead for the next
 // match: a search with nothing left gives its listing up at once, so only
 // searches that still have entries to give hold memory.
-static void advance(std::shared_ptr<const Listing>* owned, const Listing* listing, uint8_t slot,
-                    size_t index, ffblk* rec)
+static void advance(ListingPool& pool, std::shared_ptr<const Listing>* owned,
+                    const Listing* listing, uint8_t slot, size_t index, ffblk* rec)
 {
     fill_record(listing->entries[index], rec);
     size_t next = next_match(*listing, rec, index + 1);
     char* priv = rec->ff_reserved;
     if (next >= listing->entries.size() || next > 0xFFFFFF) {
         if (slot != ListingPool::kNoSlot) {
-            listing_pool().release(slot);
+            pool.release(slot);
         } else if (owned) {
-            listing_pool().remember(std::move(*owned));
+            pool.remember(std::move(*owned));
         }
         priv[kPoolSlot] = static_cast<char>(ListingPool::kNoSlot);
         return;
@@ -57,7 +57,7 @@ static void advance(std::shared_ptr<const Listing>* owned, const Listing* listin
     le::put_le24(priv + kNextIndex, static_cast<uint32_t>(next));
     if (owned) {
         uint32_t generation;
-        listing_pool().put(std::move(*owned), &slot, &generation);
+        pool.put(std::move(*owned), &slot, &generation);
         le::put_le32(priv + kGeneration, generation);
     }
     priv[kPoolSlot] = static_cast<char>(slot);
@@ -76,14 +76,14 @@ bool HostDrive::find_first(const DirPath& dir, ffblk* rec)
         return false;
     }
     const Listing* raw = listing.get();
-    advance(&listing, raw, ListingPool::kNoSlot, first, rec);
+    advance(pool_, &listing, raw, ListingPool::kNoSlot, first, rec);
     return true;
 }
 
 bool HostDrive::find_next(ffblk* rec)
 {
     uint8_t slot = static_cast<uint8_t>(rec->ff_reserved[kPoolSlot]);
-    const Listing* listing = listing_pool().get(slot, le::le32(rec->ff_reserved + kGeneration));
+    const Listing* listing = pool_.get(slot, le::le32(rec->ff_reserved + kGeneration));
     if (!listing) {
         return false;
     }
@@ -91,7 +91,7 @@ bool HostDrive::find_next(ffblk* rec)
     if (index >= listing->entries.size()) {
         return false;
     }
-    advance(nullptr, listing, slot, index, rec);
+    advance(pool_, nullptr, listing, slot, index, rec);
     return true;
 }
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "platform/common/dos_names.h"
-#include "platform/host/hostdir/errors.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/errors.h"
+#include "platform/host/listings/listing_pool.h"
 #include "platform/host/packing/host_time.h"
 
 namespace dos::host {
@@ -45,7 +45,7 @@ class HostFile : public File {
 const Listing* HostDrive::names_of(const DirPath& dir)
 {
     std::string path = host_path(dir);
-    if (const Listing* live = listing_pool().find_live(path)) {
+    if (const Listing* live = pool_.find_live(path)) {
         return live;
     }
     struct stat st;
@@ -53,7 +53,7 @@ const Listing* HostDrive::names_of(const DirPath& dir)
         return nullptr;
     }
     DirStamp stamp = stamp_of(st);
-    if (const Listing* kept = listing_pool().find(stamp)) {
+    if (const Listing* kept = pool_.find(stamp)) {
         return kept;
     }
     if (lookup_cache_ && lookup_cache_->stamp == stamp) {

@@ -11,7 +11,6 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/listing_pool.h"
 
 namespace dos::host {
 

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/host/hostdir/shared_work.h"
+#include "platform/host/entry_rules/shared_work.h"
 
 namespace dos::host {
 

@@ -1,6 +1,6 @@
 // The user's exclude patterns: compiled once, matched name by name.
 
-#include "platform/host/hostdir/exclude.h"
+#include "platform/host/entry_rules/exclude.h"
 
 #include <stdint.h>
 #include <stdlib.h>

@@ -17,6 +17,9 @@
 // second search is served too. The recent ones together hold at
 // most kRecentBytes, or the newest one alone when it is bigger: what the
 // pool keeps beyond live searches is bounded by the largest directory read.
+//
+// A run owns one pool, which all its host-directory drives share, so the
+// bounds hold for the run as a whole.
 #pragma once
 
 #include <stddef.h>
@@ -25,7 +28,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 
@@ -41,6 +44,10 @@ class ListingPool {
     void put(std::shared_ptr<const Listing> listing, uint8_t* slot, uint32_t* generation);
     // The listing of a live search, or null.
     const Listing* get(uint8_t slot, uint32_t generation);
+    // The same, without counting as a use of the slot.
+    const Listing* peek(uint8_t slot, uint32_t generation) const;
+    // How many searches hold a listing.
+    int live() const;
     // Ends the search in `slot`; its listing joins the recent ones.
     void release(uint8_t slot);
     // Keeps the listing of a search that ended at its first entry.
@@ -67,7 +74,6 @@ class ListingPool {
     int64_t reuse_window_ms = kDefaultReuseMs;
 
   private:
-    friend struct PoolProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     struct Slot {
         uint32_t generation = 0;
         uint64_t last_use = 0;
@@ -79,8 +85,5 @@ class ListingPool {
     uint64_t clock_ = 0;
     uint32_t next_generation_ = 1;  // never reused, even across restarts
 };
-
-// The pool shared by all host-directory drives.
-ListingPool& listing_pool();
 
 }  // namespace dos::host

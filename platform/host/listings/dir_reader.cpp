@@ -1,6 +1,6 @@
 // The reader of one host directory.
 
-#include "platform/host/hostdir/dir_reader.h"
+#include "platform/host/listings/dir_reader.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -17,11 +17,11 @@
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
 #include "platform/host/drive/reasons.h"
-#include "platform/host/hostdir/beneath.h"
-#include "platform/host/hostdir/cache_tag.h"
-#include "platform/host/hostdir/errors.h"
-#include "platform/host/hostdir/name_sort.h"
-#include "platform/host/hostdir/short_name.h"
+#include "platform/host/entry_rules/cache_tag.h"
+#include "platform/host/entry_rules/name_sort.h"
+#include "platform/host/entry_rules/short_name.h"
+#include "platform/host/listings/beneath.h"
+#include "platform/host/listings/errors.h"
 #include "platform/host/packing/host_time.h"
 
 namespace dos::host {

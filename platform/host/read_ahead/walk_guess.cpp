@@ -1,6 +1,6 @@
 // The read-ahead's guess at the walk's rule.
 
-#include "platform/host/hostdir/walk_guess.h"
+#include "platform/host/read_ahead/walk_guess.h"
 
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/hostdir/exclude.h"
+#include "platform/host/entry_rules/exclude.h"
 
 namespace dos::host {
 

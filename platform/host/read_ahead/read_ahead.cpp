@@ -1,6 +1,6 @@
 // The helper threads that read directories ahead of a walk.
 
-#include "platform/host/hostdir/read_ahead.h"
+#include "platform/host/read_ahead/read_ahead.h"
 
 #include <assert.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/host/hostdir/walk_guess.h"
+#include "platform/host/read_ahead/walk_guess.h"
 
 namespace dos::host {
 
@@ -584,6 +584,22 @@ bool ReadAhead::help_once()
     }
     board_left_.notify_all();
     return true;
+}
+
+bool ReadAhead::idle() const
+{
+    if (sleeping_.load() != helpers()) {
+        return false;
+    }
+    int queued = 0;
+    for (const auto& deque : deques_) {
+        std::lock_guard<std::mutex> lock(deque->mutex);
+        for (const std::shared_ptr<Job>& job : deque->jobs) {
+            bool open = job->state.load(std::memory_order_acquire) == kQueued && !job->dropped();
+            queued += open ? 1 : 0;
+        }
+    }
+    return queued < 2;
 }
 
 }  // namespace dos::host

@@ -1,6 +1,6 @@
 // The cache tag of a directory.
 
-#include "platform/host/hostdir/cache_tag.h"
+#include "platform/host/entry_rules/cache_tag.h"
 
 #include <fcntl.h>
 #include <string.h>

@@ -18,7 +18,7 @@
 // Memory: a few bytes a name beside the records the names go to, however
 // many names share a basis.
 
-#include "platform/host/hostdir/short_name.h"
+#include "platform/host/entry_rules/short_name.h"
 
 #include <stdint.h>
 #include <stdio.h>

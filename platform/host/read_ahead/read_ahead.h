@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/hostdir/beneath.h"
-#include "platform/host/hostdir/dir_reader.h"
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/beneath.h"
+#include "platform/host/listings/dir_reader.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 
@@ -57,9 +57,11 @@ class ReadAhead : public WorkSharing {
     void post(SharedWork& work) override;
     void finish(SharedWork& work) override;
     int helpers() const { return static_cast<int>(threads_.size()); }
+    // True when every helper sleeps and no job is left that one may take
+    // (all but the one nearest the walk, which is the walk's).
+    bool idle() const;
 
   private:
-    friend struct DriveProbe;  // the tests' view (tests/seams/host_drive_seams.h)
     struct Job;
     struct Deque;
 

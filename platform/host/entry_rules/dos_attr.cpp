@@ -1,6 +1,6 @@
 // Attribute bytes of host files.
 
-#include "platform/host/hostdir/dos_attr.h"
+#include "platform/host/entry_rules/dos_attr.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/hostdir/shared_work.h"
+#include "platform/host/entry_rules/shared_work.h"
 
 namespace dos::host {
 

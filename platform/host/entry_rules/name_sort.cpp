@@ -6,7 +6,7 @@
 // them are both shared out where there are helpers, so a big directory's
 // sort costs its thread a fraction of a plain sort.
 
-#include "platform/host/hostdir/name_sort.h"
+#include "platform/host/entry_rules/name_sort.h"
 
 #include <stdint.h>
 #include <string.h>

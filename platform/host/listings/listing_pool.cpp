@@ -1,6 +1,6 @@
 // The bounded pool of directory listings.
 
-#include "platform/host/hostdir/listing_pool.h"
+#include "platform/host/listings/listing_pool.h"
 
 namespace dos::host {
 
@@ -26,11 +26,28 @@ void ListingPool::put(std::shared_ptr<const Listing> listing, uint8_t* slot, uin
 
 const Listing* ListingPool::get(uint8_t slot, uint32_t generation)
 {
-    if (slot >= kSlots || !slots_[slot].listing || slots_[slot].generation != generation) {
+    const Listing* listing = peek(slot, generation);
+    if (listing) {
+        slots_[slot].last_use = ++clock_;
+    }
+    return listing;
+}
+
+const Listing* ListingPool::peek(uint8_t slot, uint32_t generation) const
+{
+    if (slot >= kSlots || slots_[slot].generation != generation) {
         return nullptr;
     }
-    slots_[slot].last_use = ++clock_;
     return slots_[slot].listing.get();
+}
+
+int ListingPool::live() const
+{
+    int n = 0;
+    for (const Slot& s : slots_) {
+        n += s.listing ? 1 : 0;
+    }
+    return n;
 }
 
 void ListingPool::release(uint8_t slot)
@@ -127,12 +144,6 @@ void ListingPool::clear()
     }
     next_recent_ = 0;
     reuse_window_ms = kDefaultReuseMs;
-}
-
-ListingPool& listing_pool()
-{
-    static ListingPool pool;
-    return pool;
 }
 
 }  // namespace dos::host

@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/hostdir/dos_attr.h"
-#include "platform/host/hostdir/listing.h"
-#include "platform/host/hostdir/shared_work.h"
+#include "platform/host/entry_rules/dos_attr.h"
+#include "platform/host/entry_rules/shared_work.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 

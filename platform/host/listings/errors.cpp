@@ -1,6 +1,6 @@
 // The table of host errors that are device errors.
 
-#include "platform/host/hostdir/errors.h"
+#include "platform/host/listings/errors.h"
 
 #include <errno.h>
 

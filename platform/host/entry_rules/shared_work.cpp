@@ -1,6 +1,6 @@
 // Work in chunks, taken by whichever threads come.
 
-#include "platform/host/hostdir/shared_work.h"
+#include "platform/host/entry_rules/shared_work.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Opening and looking below a held directory.
 
-#include "platform/host/hostdir/beneath.h"
+#include "platform/host/listings/beneath.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // Listings: their stamps and the clock they are aged by.
 
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 

@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/host/hostdir/listing.h"
+#include "platform/host/listings/listing.h"
 
 namespace dos::host {
 
