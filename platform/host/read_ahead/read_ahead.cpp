@@ -281,7 +281,7 @@ std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const Di
         return nullptr;  // not started: quicker read here than waited for
     }
     while (state == kReading) {
-        if (!help_once()) {
+        if (!help_once() && !read_while_waiting()) {
             // Said before the last look, so that the helper, which looks
             // after its last store, wakes the walk only when it may sleep.
             job.awaited.store(true, std::memory_order_seq_cst);
@@ -421,9 +421,10 @@ void ReadAhead::nearest_two(Deque& deque, std::shared_ptr<Job> out[2])
 // The job a helper reads next, claimed: the second nearest queued job to
 // the walk of all deques (each deque's nearest is at its back). The
 // nearest is left to the walk, which comes to it before a helper could be
-// done with it. Null when there is none, or when listings read ahead hold
-// the bound: the walk reaches those next, and frees the room.
-std::shared_ptr<ReadAhead::Job> ReadAhead::pick()
+// done with it; with `nearest`, it is the one claimed. Null when there is
+// none, or when listings read ahead hold the bound: the walk reaches
+// those next, and frees the room.
+std::shared_ptr<ReadAhead::Job> ReadAhead::pick(bool nearest)
 {
     for (int attempt = 0; attempt < 4; attempt++) {
         if (entries_ahead_.load(std::memory_order_relaxed) >= kMaxEntriesAhead ||
@@ -448,12 +449,13 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::pick()
                 }
             }
         }
-        if (!second) {
+        std::shared_ptr<Job>& chosen = nearest ? first : second;
+        if (!chosen) {
             return nullptr;
         }
         int state = kQueued;
-        if (second->state.compare_exchange_strong(state, kReading, std::memory_order_acq_rel)) {
-            return second;
+        if (chosen->state.compare_exchange_strong(state, kReading, std::memory_order_acq_rel)) {
+            return chosen;
         }
     }
     return nullptr;
@@ -511,6 +513,19 @@ void ReadAhead::read_job(const std::shared_ptr<Job>& job, int self)
     if (job->awaited.load(std::memory_order_seq_cst)) {
         job->state.notify_all();
     }
+}
+
+// While the walk waits for a directory a helper is reading, it reads the
+// nearest queued one itself, as a helper would, rather than leave its
+// core idle: the walk comes to that one next or soon after.
+bool ReadAhead::read_while_waiting()
+{
+    std::shared_ptr<Job> job = pick(true);
+    if (!job) {
+        return false;
+    }
+    read_job(job, -1);
+    return true;
 }
 
 void ReadAhead::serve(int self)

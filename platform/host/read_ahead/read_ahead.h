@@ -66,7 +66,7 @@ class ReadAhead : public WorkSharing {
     struct Deque;
 
     void serve(int self);
-    std::shared_ptr<Job> pick();
+    std::shared_ptr<Job> pick(bool nearest = false);
     void nearest_two(Deque& deque, std::shared_ptr<Job> out[2]);
     void read_job(const std::shared_ptr<Job>& job, int self);
     void add_children(const std::shared_ptr<Job>& job, const Listing& listing, const DirRef& dir,
@@ -76,6 +76,7 @@ class ReadAhead : public WorkSharing {
     void taken(Job& job);
     void room_again();
     bool help_once();
+    bool read_while_waiting();
     void wake(size_t jobs);
 
     std::vector<std::unique_ptr<Deque>> deques_;  // [0] the walk's, [1 + i] helper i's
