@@ -29,9 +29,12 @@ bool to_terminal;  // lines for a person: names quoted as ls quotes them
 // One line of the list.
 void print_path(const std::string& found)
 {
-    std::string path = to_terminal ? hosted::quote_name(found) : found;
-    path += nul_ended ? '\0' : '\n';
-    if (fwrite(path.data(), 1, path.size(), stdout) != path.size())
+    std::string quoted;
+    if (to_terminal)
+        quoted = hosted::quote_name(found);
+    const std::string& path = to_terminal ? quoted : found;
+    if (fwrite(path.data(), 1, path.size(), stdout) != path.size() ||
+        putc(nul_ended ? '\0' : '\n', stdout) == EOF)
         finish_output();
 }
 

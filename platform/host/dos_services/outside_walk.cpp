@@ -94,7 +94,9 @@ std::string path_of(const OutsideWalk& w, const DirPath& dir, const Level& level
                     std::string_view host_name)
 {
     if (!host_name.empty()) {
-        return level.prefix + std::string(host_name);
+        std::string path;
+        path.reserve(level.prefix.size() + host_name.size());
+        return path.append(level.prefix).append(host_name);
     }
     return outside_path(w.drive, dir, &rec);  // empty when gone since the search found it
 }
