@@ -188,7 +188,12 @@ uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource s
     uint8_t dir_bit = S_ISDIR(st.st_mode) ? FA_DIREC : 0;
     uint32_t stored = 0;
     *unread = 0;
+    // A user.* extended attribute belongs to regular files and directories
+    // alone (xattr(7)): a symbolic link looked at by its own status has
+    // none to read, and the kernel would say ENODATA without looking.
+    bool own_link = S_ISLNK(st.st_mode) && !at.follow;
     bool found = source == AttribSource::kFatIoctl ? fat_attributes(at, &stored, unread)
+                 : own_link                        ? false
                                                    : xattr_attributes(at, &stored, unread);
     if (found) {
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);
