@@ -306,6 +306,37 @@ TEST(Options, ListGivesTheScreensFilesWithTheirHostNames)
     EXPECT_EQ(listed_lines(quick.out, "D"), screens) << quick.out;
 }
 
+// A directory's changed files come after everything below it, however
+// many: past the number the walk holds while below it, they are searched
+// for again on the way up. The same with helpers reading ahead and on one
+// core without them.
+TEST(Options, ListGivesABigDirectorysFilesAfterItsSubdirectory)
+{
+    qortest::TempTree tree;
+    std::vector<std::string> expected = {tree.path("d/BIG/SUB/IN.TXT")};
+    tree.file("d/BIG/SUB/IN.TXT", 0x20);
+    for (int i = 0; i < 5000; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "d/BIG/F%04d.TXT", i);
+        tree.file(name, i % 7 == 0 ? 0x00 : 0x20);  // every seventh backed up
+        if (i % 7 != 0)
+            expected.push_back(tree.path(name));
+    }
+    tree.file("d/LAST.TXT", 0x20);
+    expected.push_back(tree.path("d/LAST.TXT"));
+    tree.dir("c");
+    const std::string drives = "C=" + tree.path("c") + ";D=" + tree.path("d");
+    for (std::vector<std::string> argv :
+         {std::vector<std::string>{"taskset", "-c", "0"}, std::vector<std::string>{}}) {
+        const std::string cpus = argv.empty() ? "all cores" : "one core";
+        argv.insert(argv.end(), {"faketime", "1993-08-24 10:00:00", qortest::qor_binary(), "--list",
+                                 "-0", "D"});
+        auto r = qortest::run_process(argv, tree.path("c"), env_for(drives), "");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(split(r.out, '\0'), expected) << cpus;
+    }
+}
+
 int sh(const std::string& command)
 {
     return system(("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str());

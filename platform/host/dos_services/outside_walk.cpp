@@ -96,7 +96,8 @@ std::string path_of(const OutsideWalk& w, const DirPath& dir, const Level& level
     if (!host_name.empty()) {
         std::string path;
         path.reserve(level.prefix.size() + host_name.size());
-        return path.append(level.prefix).append(host_name);
+        path.append(level.prefix).append(host_name);
+        return path;
     }
     return outside_path(w.drive, dir, &rec);  // empty when gone since the search found it
 }
@@ -111,9 +112,12 @@ void tell(const OutsideWalk& w, const std::string& path)
 // The one search of a directory. Its changed files are told at once when
 // the drive has handed every subdirectory first and there is none to
 // enter; else they are held for the way up.
-void read_dir(const OutsideWalk& w, const DirPath& dir, Level* level)
+void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Level* level)
 {
-    if (w.whole) {
+    if (w.whole && parent) {
+        level->prefix.reserve(parent->prefix.size() + dir.back().host_name.size() + 1);
+        level->prefix.append(parent->prefix).append(dir.back().host_name) += '/';
+    } else if (w.whole) {
         level->prefix = w.medium->outside_path(dir, nullptr);
         if (level->prefix.empty() || level->prefix.back() != '/') {
             level->prefix += '/';
@@ -180,7 +184,7 @@ void walk_tree(const OutsideWalk& w)
 {
     DirPath dir;
     std::vector<Level> levels(1);
-    read_dir(w, dir, &levels.back());
+    read_dir(w, dir, nullptr, &levels.back());
     while (!levels.empty()) {
         Level& top = levels.back();
         if (top.next < top.subdirs.size()) {
@@ -188,7 +192,7 @@ void walk_tree(const OutsideWalk& w)
             if (step_into(w, dir, top.subdirs[top.next++], &sub)) {
                 dir.push_back(std::move(sub));
                 levels.emplace_back();
-                read_dir(w, dir, &levels.back());
+                read_dir(w, dir, &levels[levels.size() - 2], &levels.back());
             }
             continue;  // else gone since the search found it
         }

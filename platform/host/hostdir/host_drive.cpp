@@ -225,9 +225,9 @@ void HostDrive::tell_problems(const Listing& listing)
     if (listing.stat_errno != 0) {
         note_unsearched_errno(listing.path, listing.stat_errno, "cannot be searched");
     }
-    std::string prefix = listing.path.back() == '/' ? listing.path : listing.path + '/';
     for (const Unread& u : listing.unread) {
         const char* done = u.is_dir ? "searched as a plain directory" : "listed as changed";
+        std::string prefix = listing.path.back() == '/' ? listing.path : listing.path + '/';
         note_unsearched_errno(prefix + (listing.names.data() + u.name_at), u.err,
                               "its stored attribute cannot be read", done);
     }
