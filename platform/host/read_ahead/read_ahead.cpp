@@ -365,20 +365,23 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
                 std::make_shared<Job>(prefix + listing.host_name(e), len, how, job, dir, this));
         }
     }
-    job->children = children;
-    job->children_of = &listing;
-    if (children.empty()) {
-        return;
-    }
-    {
+    size_t n = children.size();
+    if (n > 0) {
         std::lock_guard<std::mutex> lock(to.mutex);
         to.jobs.insert(to.jobs.end(), children.rbegin(), children.rend());
         to.count.store(to.jobs.size(), std::memory_order_release);
     }
-    // A helper takes the second nearest job, so one helper fewer than the
-    // jobs is woken: a directory with one subdirectory, the most common
-    // kind in a tree of many small ones, wakes nobody.
-    wake(children.size() - 1);
+    // Other threads reach the children through the deque alone; the job's
+    // own list is read only once the job is done, or by the walk for one
+    // of its own.
+    job->children = std::move(children);
+    job->children_of = &listing;
+    if (n > 0) {
+        // A helper takes the second nearest job, so one helper fewer than
+        // the jobs is woken: a directory with one subdirectory, the most
+        // common kind in a tree of many small ones, wakes nobody.
+        wake(n - 1);
+    }
 }
 
 void ReadAhead::wake(size_t jobs)
