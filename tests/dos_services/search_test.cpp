@@ -1,11 +1,13 @@
 // findfirst and findnext: patterns, attributes, entries shown and not
 // shown, and searches that live wholly in their records.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/host/dos_services/run.h"
+#include "platform/host/drive/reasons.h"
 #include "platform/host/listings/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
@@ -337,6 +339,64 @@ TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory)
     char now[4096];
     ASSERT_NE(::getcwd(now, sizeof now), nullptr);
     EXPECT_STREQ(now, before);
+}
+
+// A whole directory in one call, as the host's list walks: its
+// directories first, each entry with its host name. A subdirectory whose
+// name is gone when the walk steps into it was removed or renamed away
+// and is passed over as a file gone since its search is; one replaced by
+// a link cannot be searched, and says so.
+TEST(Search, AWholeDirectoryComesInOneCall)
+{
+    // On one core, so that no helper reads the subdirectories ahead before
+    // they are changed: a walk takes what a helper read without looking.
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    TempTree tree;
+    tree.file("b file.txt");
+    tree.dir("A Dir");
+    tree.dir("Gone");
+    tree.dir("Swapped");
+    tree.file("a.txt");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
+    struct Collect final : dos::host::Drive::EntrySink {
+        Names got;
+        void entry(const dos::ffblk& rec, std::string_view host_name) override
+        {
+            got.push_back(std::string(rec.ff_name) + "=" + std::string(host_name));
+        }
+    };
+    Collect root;
+    ASSERT_TRUE(drive->searches_whole());
+    ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, root));
+    EXPECT_EQ(root.got, (Names{"ADIR~1=A Dir", "GONE=Gone", "SWAPPED=Swapped", "A.TXT=a.txt",
+                               "BFILE~1.TXT=b file.txt"}));
+
+    tree.remove("Gone");
+    tree.remove("Swapped");
+    tree.link("/", "Swapped");
+    dos::host::clear_reasons();
+    for (const char* name : {"Gone", "Swapped"}) {
+        Collect sub;
+        dos::host::DirPath dir = {dos::host::DirLevel{name, name}};
+        EXPECT_FALSE(drive->search_whole(dir, dos::FA_DIREC, sub)) << name;
+        EXPECT_TRUE(sub.got.empty()) << name;
+    }
+    std::vector<dos::host::Reason> reasons = dos::host::take_reasons();
+    ASSERT_EQ(reasons.size(), 1u) << reasons[0].where << ": " << reasons[0].why;
+    EXPECT_EQ(reasons[0].where, tree.path("Swapped"));
+    EXPECT_EQ(reasons[0].why, "cannot be searched: it was moved or replaced during the walk");
+    EXPECT_EQ(dos::host::testing::read_ahead_helpers(drive), 0);
+    sched_setaffinity(0, sizeof all, &all);
 }
 
 }  // namespace

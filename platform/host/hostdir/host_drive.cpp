@@ -198,7 +198,11 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         }
     }
     if (!listing) {
-        listing = read_now(dir, path, detailed, verify, helpers);
+        // A walk of the whole tree steps into a subdirectory by the name
+        // its parent's search gave: one whose name is gone since then was
+        // removed or renamed away, and is passed over as a file gone since
+        // its search is.
+        listing = read_now(dir, path, detailed, verify, ahead == Ahead::kWholeTree, helpers);
     }
     if (!listing) {
         return nullptr;
@@ -266,7 +270,8 @@ bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verif
 // Opens and reads the directory at `path`, beneath its parent. A medium
 // that is gone is not ready; a directory the open refuses is told.
 std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std::string& path,
-                                                   bool detailed, bool verify, ReadAhead* helpers)
+                                                   bool detailed, bool verify, bool quiet_if_gone,
+                                                   ReadAhead* helpers)
 {
     const char* name;
     int at = parent_fd(dir, path, &name);
@@ -279,7 +284,9 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
             check_medium();
         }
         throw_if_device_error(open_errno, 2);
-        note_unsearchable(path, open_errno);
+        if (!(quiet_if_gone && open_errno == ENOENT && !dir.empty())) {  // removed or renamed away
+            note_unsearchable(path, open_errno);
+        }
         return nullptr;
     }
     auto ref = std::make_shared<const DirFd>(fd);
@@ -296,7 +303,11 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
             how.parent_known = true;
             how.parent_mtime = parent->mtime;
         }
-        listing = read_listing(fd, path, dir_st, how, helpers);
+        int read_errno = 0;
+        listing = read_listing(fd, path, dir_st, how, helpers, SIZE_MAX, &read_errno);
+        if (!listing && !(quiet_if_gone && read_errno == ENOENT && !dir.empty())) {
+            note_unsearched_errno(path, read_errno);  // ENOENT: removed since it was opened
+        }
     }
     if (listing) {
         medium_read_ = true;

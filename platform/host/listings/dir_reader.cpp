@@ -16,7 +16,6 @@
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
-#include "platform/host/drive/reasons.h"
 #include "platform/host/entry_rules/cache_tag.h"
 #include "platform/host/entry_rules/name_sort.h"
 #include "platform/host/entry_rules/short_name.h"
@@ -241,7 +240,8 @@ class StatBatches {
 }  // namespace
 
 std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
-                                      const ReadHow& how, WorkSharing* sharing, size_t limit)
+                                      const ReadHow& how, WorkSharing* sharing, size_t limit,
+                                      int* read_errno)
 {
     auto listing = std::make_shared<Listing>();
     PodBuffer<char>& names = listing->names;
@@ -265,7 +265,9 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
         if (n < 0) {
-            note_unsearched_errno(path, errno);
+            if (read_errno) {
+                *read_errno = errno;
+            }
             throw_if_device_error(errno, 2);
             return nullptr;
         }

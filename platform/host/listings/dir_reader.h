@@ -47,10 +47,12 @@ constexpr size_t kChunkEntries = 512;
 
 // Reads the directory open as `fd` (host path `path`, status `dir_st`)
 // into a listing, sharing a big one's work through `sharing` (may be
-// null). Null when the directory cannot be read, or has more than `limit`
-// entries. Throws DeviceError where the kernel reports one.
+// null). Null when the directory cannot be read (`*read_errno`, where
+// given, says why; nothing is told, so that any thread may read), or has
+// more than `limit` entries. Throws DeviceError where the kernel reports
+// one.
 std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
                                       const ReadHow& how, WorkSharing* sharing,
-                                      size_t limit = SIZE_MAX);
+                                      size_t limit = SIZE_MAX, int* read_errno = nullptr);
 
 }  // namespace dos::host
