@@ -98,11 +98,10 @@ class Drive {
     // entry that a search of `dir` with the template "????????.???" and
     // attribute `attrib` finds, handed to `sink` with the entry's name on
     // the host: the directories first, then the other entries, each in the
-    // search's order. Nothing is handed before the
-    // directory has been read whole, so a DeviceError thrown here leaves
-    // nothing half told. False when the directory cannot be searched (as
-    // find_first's false), or when the drive has no such search
-    // (searches_whole()).
+    // search's order. Nothing is handed before the directory has been read
+    // whole, so a DeviceError thrown here leaves nothing half told. False
+    // when the directory cannot be searched (as find_first's false), or
+    // when the drive has no such search (searches_whole()).
     class EntrySink {
       public:
         virtual void entry(const ffblk& rec, std::string_view host_name) = 0;
