@@ -167,35 +167,32 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
     bool from_helpers = ahead != Ahead::kNone && detailed && helpers;
     std::shared_ptr<const Listing> listing;
-    if (from_helpers && ahead == Ahead::kWholeTree) {
-        // A walk of the whole tree takes what a helper read, young, with no
-        // look at the directory first: the helper opened it beneath its
-        // parent, as the walk would, and one moved or replaced since is
-        // one that changed during the walk.
-        DirRef fd;
-        listing = helpers->take(path, nullptr, pool_.reuse_window_ms, &fd);
-        if (listing && fd) {
-            hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
-        }
-    } else if (from_helpers || (reuse && pool_.may_hold(path))) {
-        // A listing kept or read ahead serves while the directory is
-        // unchanged: its status tells.
+    // A walk of the whole tree takes what a helper read, young, with no
+    // look at the directory first: the helper opened it beneath its parent,
+    // as the walk would, and one moved or replaced since is one that
+    // changed during the walk. Elsewhere a listing kept or read ahead
+    // serves while the directory is unchanged: its status tells.
+    bool unlooked = from_helpers && ahead == Ahead::kWholeTree;
+    DirStamp stamp;
+    bool stamped = false;
+    if (!unlooked && (from_helpers || (reuse && pool_.may_hold(path)))) {
         struct stat st;
         if (!stat_dir(dir, path, verify, &st)) {
             return nullptr;
         }
         verify = false;
-        DirStamp stamp = stamp_of(st);
-        if (from_helpers) {
-            DirRef fd;
-            listing = helpers->take(path, &stamp, pool_.reuse_window_ms, &fd);
-            if (listing && fd) {
-                hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
-            }
+        stamp = stamp_of(st);
+        stamped = true;
+    }
+    if (from_helpers) {
+        DirRef fd;
+        listing = helpers->take(path, stamped ? &stamp : nullptr, pool_.reuse_window_ms, &fd);
+        if (listing && fd) {
+            hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
         }
-        if (!listing && reuse) {
-            listing = pool_.find_fresh(stamp);
-        }
+    }
+    if (!listing && stamped && reuse) {
+        listing = pool_.find_fresh(stamp);
     }
     if (!listing) {
         // A walk of the whole tree steps into a subdirectory by the name
@@ -273,6 +270,9 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
                                                    bool detailed, bool verify, bool quiet_if_gone,
                                                    ReadAhead* helpers)
 {
+    // ENOENT: removed or renamed away since the walk found it, or since it
+    // was opened.
+    auto gone = [&](int err) { return quiet_if_gone && err == ENOENT && !dir.empty(); };
     const char* name;
     int at = parent_fd(dir, path, &name);
     int fd = at == -1      ? -1
@@ -284,7 +284,7 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
             check_medium();
         }
         throw_if_device_error(open_errno, 2);
-        if (!(quiet_if_gone && open_errno == ENOENT && !dir.empty())) {  // removed or renamed away
+        if (!gone(open_errno)) {
             note_unsearchable(path, open_errno);
         }
         return nullptr;
@@ -305,8 +305,8 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
         }
         int read_errno = 0;
         listing = read_listing(fd, path, dir_st, how, helpers, SIZE_MAX, &read_errno);
-        if (!listing && !(quiet_if_gone && read_errno == ENOENT && !dir.empty())) {
-            note_unsearched_errno(path, read_errno);  // ENOENT: removed since it was opened
+        if (!listing && !gone(read_errno)) {
+            note_unsearched_errno(path, read_errno);
         }
     }
     if (listing) {
