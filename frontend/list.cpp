@@ -67,11 +67,12 @@ void list(int argc, char* argv[])
         next++;
     if (argc - next != 1 || !is_drive_letter(argv[next]))
         usage_error("--list takes [-0] and one drive letter");
-    to_terminal = !nul_ended && hosted::output_is_terminal();
+    bool terminal = hosted::output_is_terminal();
+    to_terminal = !nul_ended && terminal;
     // Lines for a program or a file go out in large writes, not one a
     // page of stdio's default buffer.
     static char out_buffer[1 << 16];
-    if (!hosted::output_is_terminal())
+    if (!terminal)
         setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
     int16_t drive = drive_of(argv[next][0]);
     char letter = static_cast<char>('A' + drive);
