@@ -156,8 +156,10 @@ static size_t dos_length(const DirPath& dir)
 // fresh listing kept in the pool for the unchanged directory does instead.
 // With `ahead` (a search that asks for subdirectories, as a walk's does),
 // the listing a helper read ahead does as well, and the helpers go on to
-// read the subdirectories, where a walk goes next. What the listing
-// could not look at is told, however it was had.
+// read the subdirectories, where a walk goes next. A walk of the whole
+// tree steps by host names and asks for no short name or date, so its
+// listings have none (ReadHow::dos_view). What the listing could not look
+// at is told, however it was had.
 std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed, bool reuse,
                                                Ahead ahead)
 {
@@ -187,6 +189,9 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     if (from_helpers) {
         DirRef fd;
         listing = helpers->take(path, stamped ? &stamp : nullptr, pool_.reuse_window_ms, &fd);
+        if (listing && !listing->dos_view && ahead != Ahead::kWholeTree) {
+            listing = nullptr;  // read for a walk of the whole tree: no short names
+        }
         if (listing && fd) {
             hold_dir(path, std::move(fd), listing->stamp.mtime.tv_sec);
         }
@@ -199,7 +204,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         // its parent's search gave: one whose name is gone since then was
         // removed or renamed away, and is passed over as a file gone since
         // its search is.
-        listing = read_now(dir, path, detailed, verify, ahead == Ahead::kWholeTree, helpers);
+        listing = read_now(dir, path, detailed, verify, ahead, helpers);
     }
     if (!listing) {
         return nullptr;
@@ -211,9 +216,9 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         // read) leaves the helpers nothing to open.
         const HeldDir* held = held_at(path);
         size_t dos_len = ahead == Ahead::kWholeTree ? kWholeTree : dos_length(dir);
-        helpers->listed(path, dos_len, *listing,
-                        ReadHow{true, root_dev_, root_mnt_, source_, true, rule_},
-                        held ? held->fd : nullptr);
+        ReadHow how{true, root_dev_, root_mnt_, source_, true, rule_};
+        how.dos_view = ahead != Ahead::kWholeTree;
+        helpers->listed(path, dos_len, *listing, how, held ? held->fd : nullptr);
     }
     return listing;
 }
@@ -267,9 +272,10 @@ bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verif
 // Opens and reads the directory at `path`, beneath its parent. A medium
 // that is gone is not ready; a directory the open refuses is told.
 std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std::string& path,
-                                                   bool detailed, bool verify, bool quiet_if_gone,
+                                                   bool detailed, bool verify, Ahead ahead,
                                                    ReadAhead* helpers)
 {
+    bool quiet_if_gone = ahead == Ahead::kWholeTree;
     // ENOENT: removed or renamed away since the walk found it, or since it
     // was opened.
     auto gone = [&](int err) { return quiet_if_gone && err == ENOENT && !dir.empty(); };
@@ -298,6 +304,7 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
     }
     if (ok && dir_st.st_dev == root_dev_) {
         ReadHow how{!dir.empty(), root_dev_, root_mnt_, source_, detailed, rule_};
+        how.dos_view = ahead != Ahead::kWholeTree;
         const HeldDir* parent = dir.empty() ? nullptr : held_at(parent_path(path, name));
         if (parent && parent->mtime_known) {
             how.parent_known = true;

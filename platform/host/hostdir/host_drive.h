@@ -69,7 +69,7 @@ class HostDrive : public Drive {
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, Ahead ahead);
     bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
     std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
-                                            bool detailed, bool verify, bool quiet_if_gone,
+                                            bool detailed, bool verify, Ahead ahead,
                                             ReadAhead* helpers);
     int parent_fd(const DirPath& dir, const std::string& path, const char** name);
     int held_fd(const std::string& path);

@@ -143,7 +143,9 @@ class StatEntries : public SharedWork {
             // the catalog the backup check looks for.
             raw->attrib |= FA_HIDDEN;
         }
-        pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
+        if (how_.dos_view) {
+            pack_dos_time(st.st_mtime, &raw->time_word, &raw->date_word);
+        }
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
 
@@ -360,14 +362,14 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             HostEntry e{};
             name11_from_short(dot, e.name11);
             e.attrib = FA_DIREC;
-            if (how.detailed) {
+            if (how.detailed && how.dos_view) {
                 pack_dos_time(dot[1] ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
             }
             listing->entries.push_back(e);
         }
     }
     // The records in the order of the names, shared out when there are many.
-    std::vector<std::string_view> shown(order.size());
+    std::vector<std::string_view> shown(how.dos_view ? order.size() : 0);
     HostEntry* records = listing->entries.grow(order.size());
     auto fill = [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; k++) {
@@ -379,8 +381,12 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             e.size = raw.size;
             e.name_at = raw.name_at;
             e.is_link = raw.is_link;
+            if (how.dos_view) {
+                shown[k] = std::string_view(pool + raw.name_at);
+            } else {
+                memset(e.name11, ' ', sizeof e.name11);  // no short name
+            }
             records[k] = e;
-            shown[k] = std::string_view(pool + raw.name_at);
         }
     };
     listing->shared |= share_ranges(order.size() > kShareAbove ? sharing : nullptr, order.size(),
@@ -394,6 +400,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     listing->path = path;
     listing->stamp = stamp_of(dir_st);
     listing->detailed = how.detailed;
+    listing->dos_view = how.dos_view;
     listing->loaded_ms = monotonic_ms();
     return listing;
 }

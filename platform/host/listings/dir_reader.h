@@ -6,10 +6,9 @@
 // A read has three phases: the names (getdents64), the status and the
 // attribute of each entry (the costly part: two system calls an entry),
 // and the DOS view (the entries shown, sorted by host name, with their
-// short names). The middle phase of a big directory is cut into chunks
-// that other threads may take a share of (WorkSharing); the last phase
-// puts every entry where its name sorts, so the listing is the same
-// however the chunks were shared out.
+// short names, unless ReadHow leaves them out). The middle phase of a big directory is cut into
+// chunks that other threads may take a share of (WorkSharing); the last phase puts every entry
+// where its name sorts, so the listing is the same however the chunks were shared out.
 #pragma once
 
 #include <stddef.h>
@@ -34,6 +33,10 @@ struct ReadHow {
     AttribSource source;  // where attribute bytes come from
     bool detailed;        // attributes, dates and sizes; else names and the directory bit
     ChangeRule rule;      // the archive and hidden bits where nothing is stored
+    // Short names and DOS dates, which DOS searches show; without them a
+    // detailed listing has host names, attributes and sizes alone, all that
+    // a walk of the whole tree by host names asks.
+    bool dos_view = true;
     // The parent's modification time, for the date of "..", where the
     // reader of the parent has it; else it is looked up.
     bool parent_known = false;

@@ -129,6 +129,7 @@ struct Listing {
     std::string path;  // the host path it was read from, whole
     DirStamp stamp;
     bool detailed = false;    // attributes, dates and sizes filled in
+    bool dos_view = true;     // short names and dates; else blank short names, no dates
     bool read_ahead = false;  // read by a helper ahead of the walk
     bool shared = false;      // its entries' status read by more than one thread
     int64_t loaded_ms = 0;    // when it was read, on the monotonic clock
