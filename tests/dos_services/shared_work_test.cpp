@@ -107,40 +107,54 @@ TEST(SharedWork, ShortNamesAreThoseOfOneThread)
     }
 }
 
+// `names` as sort_by_name orders them.
+std::vector<std::string> sorted_by_name(const std::vector<std::string>& names,
+                                        dos::host::WorkSharing* sharing)
+{
+    std::string block;
+    std::vector<dos::host::NameRef> refs;
+    for (uint32_t i = 0; i < names.size(); i++) {
+        refs.push_back({static_cast<uint32_t>(block.size()), i});
+        block += names[i];
+        block += '\0';
+    }
+    dos::host::sort_by_name(refs.data(), refs.size(), block.data(), sharing);
+    std::vector<std::string> got;
+    for (const dos::host::NameRef& ref : refs) {
+        got.push_back(names[ref.index]);
+    }
+    return got;
+}
+
 TEST(SharedWork, SortIsThatOfOneThread)
 {
     std::vector<std::string> names = big_directory();
-    // Names that run on past others: a bucket's names compare by eight
-    // bytes after the prefix they share, the end of a name included.
+    // Names that run on past others: names compare by eight bytes (after
+    // the prefix a bucket's names share), the end of a name included.
+    std::vector<std::string> runs;
     for (std::string run = "zz"; run.size() < 40; run += 'z') {
-        names.push_back(run);
-        names.push_back(run + '\x01');
-        names.push_back(run + "\xff");
+        for (const std::string& name : {run, run + '\x01', run + "\xff"}) {
+            runs.push_back(name);
+            names.push_back(name);
+        }
     }
-    std::sort(names.begin(), names.end());
     std::vector<std::string> shuffled = names;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-    std::string block;
-    std::vector<dos::host::NameRef> refs;
-    for (uint32_t i = 0; i < shuffled.size(); i++) {
-        refs.push_back({static_cast<uint32_t>(block.size()), i});
-        block += shuffled[i];
-        block += '\0';
+    ASSERT_GT(shuffled.size(), dos::host::kSortShareAbove);
+    std::shuffle(runs.begin(), runs.end(), std::mt19937(7));
+    // A few names, some hundreds and thousands, and all, shared or not.
+    std::vector<std::vector<std::string>> cases = {
+        std::vector<std::string>(runs.begin(), runs.begin() + 30), runs,
+        std::vector<std::string>(shuffled.begin(), shuffled.begin() + 5000)};
+    for (const std::vector<std::string>& some : cases) {
+        std::vector<std::string> want = some;
+        std::sort(want.begin(), want.end());  // std::string orders as strcmp does
+        EXPECT_EQ(sorted_by_name(some, nullptr), want) << some.size() << " names";
     }
-    ASSERT_GT(refs.size(), dos::host::kSortShareAbove);
-    auto sorted = [&](dos::host::WorkSharing* sharing) {
-        std::vector<dos::host::NameRef> r = refs;
-        dos::host::sort_by_name(r.data(), r.size(), block.data(), sharing);
-        std::vector<std::string> got;
-        for (const dos::host::NameRef& ref : r) {
-            got.push_back(shuffled[ref.index]);
-        }
-        return got;
-    };
-    // std::string orders as strcmp does, byte by byte.
-    EXPECT_EQ(sorted(nullptr), names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(sorted_by_name(shuffled, nullptr), names);
     ThreeThreads threads;
-    EXPECT_EQ(sorted(&threads), names);
+    EXPECT_EQ(sorted_by_name(shuffled, &threads), names);
     EXPECT_GT(threads.shares, 0) << "the sort was shared out";
 }
 

@@ -53,6 +53,28 @@ size_t common_prefix(const char* a, const char* b)
     return n;
 }
 
+// Sorts `keyed[0, n)` by the names from `skip` bytes on, which all of
+// them share: by the keys, and by the rest of the names where the keys are
+// equal and neither name ends within them.
+void sort_keyed(Keyed* keyed, size_t n, const char* names, size_t skip)
+{
+    for (Keyed* k = keyed; k < keyed + n; k++) {
+        k->key = key_at(names + k->ref.name_at + skip);
+    }
+    std::sort(keyed, keyed + n, [&](const Keyed& x, const Keyed& y) {
+        if (x.key != y.key) {
+            return x.key < y.key;
+        }
+        if ((x.key & 0xFF) == 0) {
+            return false;  // the same name
+        }
+        return strcmp(names + x.ref.name_at + skip + 8, names + y.ref.name_at + skip + 8) < 0;
+    });
+}
+
+// Names at most this many are sorted with their keys on the stack.
+constexpr size_t kSmallSort = 64;
+
 }  // namespace
 
 bool sort_by_name(NameRef* refs, size_t n, const char* names, WorkSharing* sharing)
@@ -61,7 +83,16 @@ bool sort_by_name(NameRef* refs, size_t n, const char* names, WorkSharing* shari
         return strcmp(names + a.name_at, names + b.name_at) < 0;
     };
     if (n <= kSortShareAbove) {
-        std::sort(refs, refs + n, less);
+        Keyed small[kSmallSort];
+        std::vector<Keyed> big(n > kSmallSort ? n : 0);
+        Keyed* keyed = n > kSmallSort ? big.data() : small;
+        for (size_t i = 0; i < n; i++) {
+            keyed[i].ref = refs[i];
+        }
+        sort_keyed(keyed, n, names, 0);
+        for (size_t i = 0; i < n; i++) {
+            refs[i] = keyed[i].ref;
+        }
         return false;
     }
     // Splitters: every kSamplesPerBucket-th of a sorted sample taken at
@@ -109,18 +140,7 @@ bool sort_by_name(NameRef* refs, size_t n, const char* names, WorkSharing* shari
         for (size_t b = begin; b < end; b++) {
             size_t shared_prefix =
                 b == 0 || b == kBuckets - 1 ? 0 : common_prefix(splitters[b - 1], splitters[b]);
-            Keyed* first = keyed.data() + start[b];
-            Keyed* last = keyed.data() + start[b + 1];
-            for (Keyed* k = first; k < last; k++) {
-                k->key = key_at(names + k->ref.name_at + shared_prefix);
-            }
-            std::sort(first, last, [&](const Keyed& x, const Keyed& y) {
-                if (x.key != y.key) {
-                    return x.key < y.key;
-                }
-                return strcmp(names + x.ref.name_at + shared_prefix,
-                              names + y.ref.name_at + shared_prefix) < 0;
-            });
+            sort_keyed(keyed.data() + start[b], start[b + 1] - start[b], names, shared_prefix);
             for (size_t k = start[b]; k < start[b + 1]; k++) {
                 refs[k] = keyed[k].ref;
             }
