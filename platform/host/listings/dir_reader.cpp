@@ -187,21 +187,27 @@ class StatBatches {
     // `share` (else run on this thread when finished).
     void add(const char* names, Raw* raws, size_t begin, size_t end, bool share)
     {
-        batches_.push_back(
-            std::make_unique<StatEntries>(fd_, path_, how_, names, raws + begin, end - begin));
-        shared_.push_back(share && sharing_);
-        if (shared_.back()) {
-            sharing_->post(*batches_.back());
+        Batch* b = &first_;
+        if (first_.work) {
+            more_.emplace_back();
+            b = &more_.back();
         }
+        b->work = std::make_unique<StatEntries>(fd_, path_, how_, names, raws + begin, end - begin);
+        b->posted = share && sharing_;
+        if (b->posted) {
+            sharing_->post(*b->work);
+        }
+        count_++;
     }
     // Runs what is left of every batch, and waits for the helpers in them.
     void finish()
     {
-        for (; finished_ < batches_.size(); finished_++) {
-            if (shared_[finished_]) {
-                sharing_->finish(*batches_[finished_]);
+        for (; finished_ < count_; finished_++) {
+            Batch& b = batch(finished_);
+            if (b.posted) {
+                sharing_->finish(*b.work);
             } else {
-                batches_[finished_]->run_chunks(true);
+                b.work->run_chunks(true);
             }
         }
     }
@@ -209,34 +215,83 @@ class StatBatches {
     void discard()
     {
         finish();
-        batches_.clear();
-        shared_.clear();
-        finished_ = 0;
+        first_ = Batch{};
+        more_.clear();
+        count_ = finished_ = 0;
     }
     // What the batches met, in their order: throws the first device error
     // or want of memory; else the errno of the first entry whose status
     // could not be had, or 0. Sets *shared when a helper ran a chunk.
-    int results(bool* shared) const
+    int results(bool* shared)
     {
         int err = 0;
-        for (const std::unique_ptr<StatEntries>& b : batches_) {
-            b->rethrow();
-            *shared |= b->was_shared();
+        for (size_t i = 0; i < count_; i++) {
+            const StatEntries& b = *batch(i).work;
+            b.rethrow();
+            *shared |= b.was_shared();
             if (err == 0) {
-                err = b->stat_errno();
+                err = b.stat_errno();
             }
         }
         return err;
     }
 
   private:
+    struct Batch {
+        std::unique_ptr<StatEntries> work;
+        bool posted = false;  // to sharing_
+    };
+    Batch& batch(size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+
     int fd_;
     const std::string& path_;
     const ReadHow& how_;
     WorkSharing* sharing_;
-    std::vector<std::unique_ptr<StatEntries>> batches_;
-    std::vector<bool> shared_;  // of each batch: posted to sharing_
+    Batch first_;              // the one batch of most directories
+    std::vector<Batch> more_;  // those of a big one read in batches
+    size_t count_ = 0;
     size_t finished_ = 0;
+};
+
+// Room a reading thread keeps from one directory to the next for what a
+// read needs only while it runs: the names as they come, the entries'
+// first phases and their order. Room past kKeptRoom bytes is given back
+// after each read, so a big directory's room does not stay.
+struct Scratch {
+    PodBuffer<char> names;
+    PodBuffer<Raw> raws;
+    PodBuffer<NameRef> order;
+    bool busy = false;
+};
+constexpr size_t kKeptRoom = 256 * 1024;
+thread_local Scratch thread_scratch;
+
+// This thread's room, or room of its own for a read within a read.
+class ScratchUse {
+  public:
+    ScratchUse() : s_(thread_scratch.busy ? &own_ : &thread_scratch) { s_->busy = true; }
+    ~ScratchUse()
+    {
+        s_->busy = false;
+        trim(&s_->names);
+        trim(&s_->raws);
+        trim(&s_->order);
+    }
+    ScratchUse(const ScratchUse&) = delete;
+    ScratchUse& operator=(const ScratchUse&) = delete;
+    Scratch& operator*() { return *s_; }
+
+  private:
+    template <typename T>
+    static void trim(PodBuffer<T>* b)
+    {
+        if (b->capacity() * sizeof(T) > kKeptRoom) {
+            b->clear();
+        }
+        b->truncate();
+    }
+    Scratch own_;
+    Scratch* s_;
 };
 
 }  // namespace
@@ -246,9 +301,10 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
                                       int* read_errno)
 {
     auto listing = std::make_shared<Listing>();
-    PodBuffer<char>& names = listing->names;
+    ScratchUse scratch;
+    PodBuffer<char>& names = (*scratch).names;
     names.push_back('\0');  // the host name of "." and ".."
-    PodBuffer<Raw> raws;
+    PodBuffer<Raw>& raws = (*scratch).raws;
 
     // The names, 64 KiB of records a call: a directory of 200,000 long
     // names takes some 160 calls. In a big directory read in full (no
@@ -321,7 +377,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             k++;
         }
         Raw tag = raws[k];
-        raws.clear();
+        raws.truncate();
         raws.push_back(tag);
     }
 
@@ -335,17 +391,26 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
                 Unread{raw.name_at, raw.unread, (raw.attrib & FA_DIREC) != 0});
         }
     }
-    names.shrink();  // before the views of the names below are taken
+    // The listing's own block of the names, of their size, before the
+    // views of the names below are taken: a copy, or for a big directory
+    // the block they were read into.
+    if (names.size() > kKeptRoom) {
+        listing->names.swap(names);
+        listing->names.shrink();
+    } else {
+        listing->names.reserve(names.size());
+        memcpy(listing->names.grow(names.size()), names.data(), names.size());
+    }
 
     // The DOS view: the entries shown, in the order of their host names.
-    std::vector<NameRef> order;
+    PodBuffer<NameRef>& order = (*scratch).order;
     order.reserve(raws.size());
     for (uint32_t i = 0; i < raws.size(); i++) {
         if (raws[i].shown) {
             order.push_back(NameRef{raws[i].name_at, i});
         }
     }
-    const char* pool = names.data();
+    const char* pool = listing->names.data();
     listing->shared |= sort_by_name(order.data(), order.size(), pool, sharing);
 
     size_t dots = how.subdirectory ? 2 : 0;
@@ -391,8 +456,6 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     };
     listing->shared |= share_ranges(order.size() > kShareAbove ? sharing : nullptr, order.size(),
                                     kChunkEntries * 8, fill);
-    raws.clear();
-    std::vector<NameRef>().swap(order);
     if (!shown.empty()) {
         listing->shared |=
             assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry), sharing);

@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace dos::host {
 
@@ -82,6 +83,14 @@ class PodBuffer {
             }
         }
     }
+    void swap(PodBuffer& o) noexcept
+    {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(cap_, o.cap_);
+    }
+    // Forgets the records and keeps the room, for records to come.
+    void truncate() { size_ = 0; }
     void clear()
     {
         free(data_);
