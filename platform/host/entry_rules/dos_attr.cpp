@@ -138,8 +138,15 @@ static ssize_t read_dosattrib(const EntryAt& at, unsigned char* value, size_t si
         XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
         long n = syscall(kGetxattrat, at.dir_fd, at.name, at.follow ? 0 : AT_SYMLINK_NOFOLLOW,
                          kDosAttrib, &args, sizeof args);
-        if (way == kWayAt || n >= 0 || (errno != ENOSYS && errno != EPERM)) {
+        if (way == kWayAt) {
+            return n;
+        }
+        if (n >= 0 || (errno != ENOSYS && errno != EPERM)) {
+            // Stored once: a store at every read would move the variable's
+            // cache line between the cores reading.
+            int err = errno;
             xattr_way.store(kWayAt, std::memory_order_relaxed);
+            errno = err;
             return n;
         }
         // No such call here (an older kernel, or a filter that refuses

@@ -30,6 +30,17 @@ enum Known { kUnknown, kYes, kNo };
 std::atomic<int> has_openat2{kUnknown};
 std::atomic<int> has_statx{kUnknown};
 
+// Sets what was found out, once: a store at every call would move the
+// variable's cache line between the cores that make the calls.
+void learn(std::atomic<int>* known, int value)
+{
+    if (known->load(std::memory_order_relaxed) != value) {
+        int err = errno;
+        known->store(value, std::memory_order_relaxed);
+        errno = err;
+    }
+}
+
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // One name in `at`, not followed if it is a link, on the file system of `at`.
@@ -100,7 +111,7 @@ int open_dir_beneath(int at, const char* rel)
             RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
         long fd = syscall(SYS_openat2, at, rel, &how, sizeof how);
         if (fd >= 0 || errno != ENOSYS) {
-            has_openat2.store(kYes, std::memory_order_relaxed);
+            learn(&has_openat2, kYes);
             return static_cast<int>(fd);
         }
         has_openat2.store(kNo, std::memory_order_relaxed);
@@ -121,7 +132,7 @@ bool stat_entry(int at, const char* name, bool follow, EntryStat* out)
         unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME |
                         STATX_CTIME | STATX_MNT_ID;
         if (statx(at, name, flags, mask, &sx) == 0) {
-            has_statx.store(kYes, std::memory_order_relaxed);
+            learn(&has_statx, kYes);
             struct stat& st = out->st;
             memset(&st, 0, sizeof st);
             st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
@@ -138,7 +149,7 @@ bool stat_entry(int at, const char* name, bool follow, EntryStat* out)
             return true;
         }
         if (errno != ENOSYS) {
-            has_statx.store(kYes, std::memory_order_relaxed);
+            learn(&has_statx, kYes);
             return false;
         }
         has_statx.store(kNo, std::memory_order_relaxed);
