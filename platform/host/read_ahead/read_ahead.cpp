@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <sched.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -353,19 +354,31 @@ void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& l
 void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& listing,
                              const DirRef& dir, Deque& to)
 {
-    std::string prefix = job->path.back() == '/' ? job->path : job->path + '/';
-    std::vector<std::shared_ptr<Job>> children;
+    const std::string& prefix = job->path;  // and a '/' where it has none at its end
+    bool slash = prefix.back() != '/';
     ReadHow how = job->how;  // of what lies below it: the parent is this listing's directory
     how.parent_known = true;
     how.parent_mtime = listing.stamp.mtime.tv_sec;
+    size_t n = 0;
+    size_t len;
     for (const HostEntry& e : listing.entries) {
-        size_t len;
+        n += walk_may_enter(e, job->dos_len, &len) ? 1 : 0;
+    }
+    std::vector<std::shared_ptr<Job>> children;
+    children.reserve(n);
+    for (const HostEntry& e : listing.entries) {
         if (walk_may_enter(e, job->dos_len, &len)) {
-            children.push_back(
-                std::make_shared<Job>(prefix + listing.host_name(e), len, how, job, dir, this));
+            const char* name = listing.host_name(e);
+            std::string path;
+            path.reserve(prefix.size() + 1 + strlen(name));
+            path.append(prefix);
+            if (slash) {
+                path += '/';
+            }
+            path.append(name);
+            children.push_back(std::make_shared<Job>(std::move(path), len, how, job, dir, this));
         }
     }
-    size_t n = children.size();
     if (n > 0) {
         std::lock_guard<std::mutex> lock(to.mutex);
         to.jobs.insert(to.jobs.end(), children.rbegin(), children.rend());
