@@ -80,26 +80,37 @@ void search(const OutsideWalk& w, const DirPath& dir, uint8_t attrib, Each&& eac
     }
 }
 
-// What the walk keeps of a directory while it is below it.
+// What the walk keeps of a directory while it is below it. A level's room
+// is kept for the next directory at its depth.
 struct Level {
-    std::string prefix;              // the directory's host path and a '/', for host names
-    std::vector<DirLevel> subdirs;   // to enter, in the drive's order (host names where given)
-    size_t next = 0;                 // the next of them to enter
-    std::vector<std::string> files;  // its changed files' paths, told on the way up
-    bool files_again = false;        // more than kHeldFiles: searched for again
+    std::string prefix;             // the directory's host path and a '/', for host names
+    std::vector<DirLevel> subdirs;  // to enter, in the drive's order (host names where given)
+    size_t next = 0;                // the next of them to enter
+    std::string files;              // its changed files' paths, each ended by a NUL
+    size_t held = 0;                // paths in files
+    bool files_again = false;       // more than kHeldFiles: searched for again
+
+    void clear()
+    {
+        prefix.clear();
+        subdirs.clear();
+        next = 0;
+        files.clear();
+        held = 0;
+        files_again = false;
+    }
 };
 
-// The path of a changed file that a search of `dir` has just found.
-std::string path_of(const OutsideWalk& w, const DirPath& dir, const Level& level, const ffblk& rec,
-                    std::string_view host_name)
+// The path of a changed file that a search of `dir` has just found, in
+// `*path`; empty when it is gone since the search found it.
+void path_of(const OutsideWalk& w, const DirPath& dir, const Level& level, const ffblk& rec,
+             std::string_view host_name, std::string* path)
 {
     if (!host_name.empty()) {
-        std::string path;
-        path.reserve(level.prefix.size() + host_name.size());
-        path.append(level.prefix).append(host_name);
-        return path;
+        path->assign(level.prefix).append(host_name);
+    } else {
+        *path = outside_path(w.drive, dir, &rec);
     }
-    return outside_path(w.drive, dir, &rec);  // empty when gone since the search found it
 }
 
 void tell(const OutsideWalk& w, const std::string& path)
@@ -111,8 +122,9 @@ void tell(const OutsideWalk& w, const std::string& path)
 
 // The one search of a directory. Its changed files are told at once when
 // the drive has handed every subdirectory first and there is none to
-// enter; else they are held for the way up.
-void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Level* level)
+// enter; else they are held for the way up. `path` is room for a path.
+void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Level* level,
+              std::string* path)
 {
     if (w.whole && parent) {
         level->prefix.reserve(parent->prefix.size() + dir.back().host_name.size() + 1);
@@ -133,10 +145,14 @@ void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Lev
         if (level->files_again || !w.wanted(&rec)) {
             return;
         }
+        path_of(w, dir, *level, rec, host_name, path);
         if (w.whole && level->subdirs.empty()) {
-            tell(w, path_of(w, dir, *level, rec, host_name));
-        } else if (level->files.size() < kHeldFiles) {
-            level->files.push_back(path_of(w, dir, *level, rec, host_name));
+            tell(w, *path);
+        } else if (level->held < kHeldFiles) {
+            if (!path->empty()) {
+                level->files.append(*path) += '\0';
+                level->held++;
+            }
         } else {
             level->files.clear();
             level->files.shrink_to_fit();
@@ -147,34 +163,38 @@ void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Lev
 
 // The directory's own files, once everything below it is listed: those
 // held, else a second search.
-void list_files(const OutsideWalk& w, const DirPath& dir, Level* level)
+void list_files(const OutsideWalk& w, const DirPath& dir, const Level& level, std::string* path)
 {
-    if (!level->files_again) {
-        for (const std::string& path : level->files) {
-            tell(w, path);
+    if (!level.files_again) {
+        for (size_t at = 0; at < level.files.size();) {
+            size_t end = level.files.find('\0', at);
+            path->assign(level.files, at, end - at);
+            tell(w, *path);
+            at = end + 1;
         }
         return;
     }
     search(w, dir, 0, [&](const ffblk& rec, std::string_view host_name) {
         if (!(rec.ff_attrib & FA_DIREC) && w.wanted(&rec)) {
-            tell(w, path_of(w, dir, *level, rec, host_name));
+            path_of(w, dir, level, rec, host_name, path);
+            tell(w, *path);
         }
     });
 }
 
 // One step down: the subdirectory's level as the drive gave it with its
-// host name, else looked up by its short name.
-bool step_into(const OutsideWalk& w, const DirPath& dir, const DirLevel& found, DirLevel* sub)
+// host name (taken from `found`), else looked up by its short name.
+bool step_into(const OutsideWalk& w, const DirPath& dir, DirLevel* found, DirLevel* sub)
 {
-    if (!found.host_name.empty()) {
-        *sub = found;
+    if (!found->host_name.empty()) {
+        *sub = std::move(*found);
         return true;
     }
     char name11[11];
-    WalkRead step(true, &dir, found.name.c_str());  // a device error names the subdirectory
-    return parse_name11(found.name, false, name11) && with_device_errors<bool>(w.drive, false, [&] {
-               return w.medium->find_subdir(dir, name11, sub);
-           });
+    WalkRead step(true, &dir, found->name.c_str());  // a device error names the subdirectory
+    return parse_name11(found->name, false, name11) &&
+           with_device_errors<bool>(w.drive, false,
+                                    [&] { return w.medium->find_subdir(dir, name11, sub); });
 }
 
 // The walk from the root, depth first and post-order. It keeps its levels
@@ -184,20 +204,26 @@ void walk_tree(const OutsideWalk& w)
 {
     DirPath dir;
     std::vector<Level> levels(1);
-    read_dir(w, dir, nullptr, &levels.back());
-    while (!levels.empty()) {
-        Level& top = levels.back();
+    size_t depth = 1;  // levels in use; those past it keep their room
+    std::string path;
+    read_dir(w, dir, nullptr, &levels[0], &path);
+    while (depth > 0) {
+        Level& top = levels[depth - 1];
         if (top.next < top.subdirs.size()) {
             DirLevel sub;
-            if (step_into(w, dir, top.subdirs[top.next++], &sub)) {
+            if (step_into(w, dir, &top.subdirs[top.next++], &sub)) {
                 dir.push_back(std::move(sub));
-                levels.emplace_back();
-                read_dir(w, dir, &levels[levels.size() - 2], &levels.back());
+                if (depth == levels.size()) {
+                    levels.emplace_back();
+                }
+                levels[depth].clear();
+                read_dir(w, dir, &levels[depth - 1], &levels[depth], &path);
+                depth++;
             }
             continue;  // else gone since the search found it
         }
-        list_files(w, dir, &top);
-        levels.pop_back();
+        list_files(w, dir, top, &path);
+        depth--;
         if (!dir.empty()) {
             dir.pop_back();
         }
