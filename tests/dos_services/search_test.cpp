@@ -321,6 +321,28 @@ TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
     EXPECT_EQ(find_all("C\\*.*", 0, true), Names{"F.TXT 00"});
 }
 
+TEST(Search, ADosSearchNeverTakesWhatWasReadAheadForTheHostView)
+{
+    // A whole-directory search has helpers read the subdirectories ahead
+    // without short names (all but the nearest, 0); a DOS search of one
+    // of them still shows its short names.
+    TempTree tree;
+    tree.dir("0");
+    tree.dir("Long Folder");
+    tree.file("Long Folder/some long name.txt");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
+    struct Ignore final : dos::host::Drive::EntrySink {
+        void entry(const dos::ffblk&, std::string_view) override {}
+    } ignore;
+    ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, ignore));
+    if (dos::host::testing::read_ahead_helpers(drive) == 0) {
+        GTEST_SKIP() << "one core: nothing is read ahead";
+    }
+    ASSERT_TRUE(dos::host::testing::wait_read_ahead_idle(drive));
+    EXPECT_EQ(find_all("LONGFO~1\\*.*", 0x10), (Names{".", "..", "SOMELO~1.TXT"}));
+}
+
 TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory)
 {
     // Attributes are read by the directory's descriptor and the entry's
@@ -342,7 +364,8 @@ TEST(Search, ReadingAttributesLeavesTheProcessWorkingDirectory)
 }
 
 // A whole directory in one call, as the host's list walks: its
-// directories first, each entry with its host name. A subdirectory whose
+// directories first, each entry with its host name and no short name
+// ("." and ".." keep theirs). A subdirectory whose
 // name is gone when the walk steps into it was removed or renamed away
 // and is passed over as a file gone since its search is; one replaced by
 // a link cannot be searched, and says so.
@@ -378,8 +401,10 @@ TEST(Search, AWholeDirectoryComesInOneCall)
     Collect root;
     ASSERT_TRUE(drive->searches_whole());
     ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, root));
-    EXPECT_EQ(root.got, (Names{"ADIR~1=A Dir", "GONE=Gone", "SWAPPED=Swapped", "A.TXT=a.txt",
-                               "BFILE~1.TXT=b file.txt"}));
+    EXPECT_EQ(root.got, (Names{"=A Dir", "=Gone", "=Swapped", "=a.txt", "=b file.txt"}));
+    Collect a_dir;
+    ASSERT_TRUE(drive->search_whole({dos::host::DirLevel{"", "A Dir"}}, dos::FA_DIREC, a_dir));
+    EXPECT_EQ(a_dir.got, (Names{".=", "..="}));
 
     tree.remove("Gone");
     tree.remove("Swapped");

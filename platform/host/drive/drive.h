@@ -98,8 +98,11 @@ class Drive {
     // entry that a search of `dir` with the template "????????.???" and
     // attribute `attrib` finds, handed to `sink` with the entry's name on
     // the host: the directories first, then the other entries, each in the
-    // search's order. Nothing is handed before the directory has been read
-    // whole, so a DeviceError thrown here leaves nothing half told. False
+    // search's order. The record of an entry handed with its host name has
+    // no short name (ff_name empty; "." and ".." keep theirs), since the
+    // host's view names entries by host names alone. Nothing is handed
+    // before the directory has been read whole, so a DeviceError thrown
+    // here leaves nothing half told. False
     // when the directory cannot be searched (as find_first's false), or
     // when the drive has no such search (searches_whole()).
     class EntrySink {
