@@ -25,16 +25,37 @@ namespace {
 
 bool nul_ended;    // -0: each path ends in a NUL, not a line feed
 bool to_terminal;  // lines for a person: names quoted as ls quotes them
+bool gathered;     // lines for a program or a file: gathered into large writes
+
+// Lines gathered, written when the room is full and at the end.
+char lines[1 << 16];
+size_t lines_used;
+
+void write_lines()
+{
+    if (lines_used > 0 && fwrite(lines, 1, lines_used, stdout) != lines_used)
+        finish_output();
+    lines_used = 0;
+}
 
 // One line of the list.
 void print_path(const std::string& found)
 {
+    char end = nul_ended ? '\0' : '\n';
+    if (gathered && found.size() < sizeof lines) {
+        if (lines_used + found.size() + 1 > sizeof lines)
+            write_lines();
+        memcpy(lines + lines_used, found.data(), found.size());
+        lines_used += found.size();
+        lines[lines_used++] = end;
+        return;
+    }
+    write_lines();
     std::string quoted;
     if (to_terminal)
         quoted = hosted::quote_name(found);
     const std::string& path = to_terminal ? quoted : found;
-    if (fwrite(path.data(), 1, path.size(), stdout) != path.size() ||
-        putc(nul_ended ? '\0' : '\n', stdout) == EOF)
+    if (fwrite(path.data(), 1, path.size(), stdout) != path.size() || putc(end, stdout) == EOF)
         finish_output();
 }
 
@@ -69,11 +90,9 @@ void list(int argc, char* argv[])
         usage_error("--list takes [-0] and one drive letter");
     bool terminal = hosted::output_is_terminal();
     to_terminal = !nul_ended && terminal;
-    // Lines for a program or a file go out in large writes, not one a
-    // page of stdio's default buffer.
-    static char out_buffer[1 << 16];
-    if (!terminal)
-        setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+    // Lines for a program or a file go out in large writes, not a line
+    // or a page of stdio's buffer at a time.
+    gathered = !terminal;
     int16_t drive = drive_of(argv[next][0]);
     char letter = static_cast<char>('A' + drive);
 
@@ -93,6 +112,7 @@ void list(int argc, char* argv[])
     // that met it; the walk goes on past it.
     if (!hosted::walk_outside(drive, walk_enters, is_changed, print_path))
         DirTree("*.*", 0, list_entry);
+    write_lines();
     finish_output();
     if (error_num >= 0) {
         fprintf(stderr, "%s: --list: drive %c: %s (device error %d); some files may be missing\n",
