@@ -74,14 +74,34 @@ bool walk_order_before(const std::string& a, const std::string& b)
 
 }  // namespace
 
+// Whether the walk has left a job's directory, looked at by the jobs
+// below it: a chain up to the root's, each kept by the jobs and marks
+// below it, so that a look up the chain takes no reference and no lock.
+struct ReadAhead::Mark {
+    explicit Mark(std::shared_ptr<Mark> above) : up(std::move(above)) {}
+    ~Mark()
+    {
+        // A chain of thousands held only by this one goes link by link,
+        // not by a destructor calling the next.
+        std::shared_ptr<Mark> next = std::move(up);
+        while (next && next.use_count() == 1) {
+            next = std::move(next->up);
+        }
+    }
+    Mark(const Mark&) = delete;
+    Mark& operator=(const Mark&) = delete;
+
+    std::atomic<bool> left{false};
+    std::shared_ptr<Mark> up;  // the parent's, null at the root
+};
+
 struct ReadAhead::Job {
     Job(std::string p, size_t len, const ReadHow& h, const std::shared_ptr<Job>& up,
         DirRef parent_dir, ReadAhead* owner)
         : path(std::move(p)),
           dos_len(len),
           how(h),
-          parent(up),
-          has_parent(up != nullptr),
+          mark(std::make_shared<Mark>(up ? up->mark : nullptr)),
           at(std::move(parent_dir)),
           entries_ahead(&owner->entries_ahead_),
           dirs_ahead(&owner->dirs_ahead_)
@@ -90,6 +110,7 @@ struct ReadAhead::Job {
     }
     ~Job()
     {
+        mark->left.store(true, std::memory_order_release);  // gone: so is what lies below
         if (counted) {
             entries_ahead->fetch_sub(counted, std::memory_order_relaxed);
         }
@@ -108,24 +129,17 @@ struct ReadAhead::Job {
         return std::move(dir);
     }
 
+    // The walk leaves this directory: it and everything below it are dropped.
+    void leave() { mark->left.store(true, std::memory_order_release); }
     // True when the walk has left this directory or one above it.
     bool dropped() const
     {
-        const Job* at = this;
-        std::shared_ptr<Job> hold;
-        for (;;) {
-            if (at->left.load(std::memory_order_acquire)) {
+        for (const Mark* m = mark.get(); m; m = m->up.get()) {
+            if (m->left.load(std::memory_order_acquire)) {
                 return true;
             }
-            if (!at->has_parent) {
-                return false;
-            }
-            hold = at->parent.lock();
-            if (!hold) {
-                return true;
-            }
-            at = hold.get();
         }
+        return false;
     }
 
     const std::string path;  // whole
@@ -133,14 +147,12 @@ struct ReadAhead::Job {
     // set when the job is made, or by the walk for one of its own.
     size_t dos_len;
     ReadHow how;
-    const std::weak_ptr<Job> parent;
-    const bool has_parent;
+    const std::shared_ptr<Mark> mark;
     const DirRef at;  // the parent directory, open; null for a job the walk made
     std::atomic<size_t>* const entries_ahead;
     std::atomic<int>* const dirs_ahead;
 
     std::atomic<int> state{kQueued};
-    std::atomic<bool> left{false};     // the walk has left it
     std::atomic<bool> awaited{false};  // the walk waits for it to be read
     // Written by the thread that read the job, before done; then the walk's.
     std::shared_ptr<const Listing> listing;
@@ -221,7 +233,7 @@ void ReadAhead::leave()
 {
     std::shared_ptr<Job> job = std::move(trail_.back());
     trail_.pop_back();
-    job->left.store(true, std::memory_order_release);
+    job->leave();
     job->children.clear();
     if (!trail_.empty()) {
         for (std::shared_ptr<Job>& sibling : trail_.back()->children) {
@@ -341,7 +353,7 @@ void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& l
     // Read by the walk: what a helper found there before is dropped.
     for (const std::shared_ptr<Job>& child : top->children) {
         if (child) {
-            child->left.store(true, std::memory_order_release);
+            child->leave();
         }
     }
     top->children.clear();

@@ -62,6 +62,7 @@ class ReadAhead : public WorkSharing {
     bool idle() const;
 
   private:
+    struct Mark;
     struct Job;
     struct Deque;
 
