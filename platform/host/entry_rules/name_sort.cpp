@@ -54,22 +54,27 @@ size_t common_prefix(const char* a, const char* b)
 }
 
 // Sorts `keyed[0, n)` by the names from `skip` bytes on, which all of
-// them share: by the keys, and by the rest of the names where the keys are
-// equal and neither name ends within them.
+// them share: by the keys, then each run of equal keys by the next eight
+// bytes, and so on, so that no comparison reads a name. A run whose key
+// holds the names' end is one name (the names being different), or the
+// same name twice. Each level goes eight bytes further into names of at
+// most NAME_MAX bytes, so it recurses some 32 levels at most.
 void sort_keyed(Keyed* keyed, size_t n, const char* names, size_t skip)
 {
     for (Keyed* k = keyed; k < keyed + n; k++) {
         k->key = key_at(names + k->ref.name_at + skip);
     }
-    std::sort(keyed, keyed + n, [&](const Keyed& x, const Keyed& y) {
-        if (x.key != y.key) {
-            return x.key < y.key;
+    std::sort(keyed, keyed + n, [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+    size_t run = 0;
+    for (size_t i = 1; i <= n; i++) {
+        if (i < n && keyed[i].key == keyed[run].key) {
+            continue;
         }
-        if ((x.key & 0xFF) == 0) {
-            return false;  // the same name
+        if (i - run > 1 && (keyed[run].key & 0xFF) != 0) {
+            sort_keyed(keyed + run, i - run, names, skip + 8);
         }
-        return strcmp(names + x.ref.name_at + skip + 8, names + y.ref.name_at + skip + 8) < 0;
-    });
+        run = i;
+    }
 }
 
 // Names at most this many are sorted with their keys on the stack.

@@ -62,7 +62,11 @@ bool is_parent(const std::string& dir, const std::string& path)
 bool walk_order_before(const std::string& a, const std::string& b)
 {
     size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; i++) {
+    size_t i = 0;
+    while (i + 8 <= n && memcmp(a.data() + i, b.data() + i, 8) == 0) {
+        i += 8;  // paths of one walk share long beginnings
+    }
+    for (; i < n; i++) {
         auto x = static_cast<unsigned char>(a[i] == '/' ? '\0' : a[i]);
         auto y = static_cast<unsigned char>(b[i] == '/' ? '\0' : b[i]);
         if (x != y) {
