@@ -116,7 +116,13 @@ void HostDrive::check_medium_by_search()
 
 std::string HostDrive::host_path(const DirPath& dir) const
 {
-    std::string path = root_;
+    size_t len = root_.size();
+    for (const DirLevel& level : dir) {
+        len += 1 + level.host_name.size();
+    }
+    std::string path;
+    path.reserve(len);
+    path = root_;
     for (const DirLevel& level : dir) {
         if (path.back() != '/') {
             path += '/';
