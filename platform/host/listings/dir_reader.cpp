@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -187,15 +188,22 @@ class StatBatches {
     // `share` (else run on this thread when finished).
     void add(const char* names, Raw* raws, size_t begin, size_t end, bool share)
     {
-        Batch* b = &first_;
-        if (first_.work) {
-            more_.emplace_back();
-            b = &more_.back();
+        StatEntries* work;
+        if (count_ == 0) {
+            work = &first_.emplace(fd_, path_, how_, names, raws + begin, end - begin);
+        } else {
+            more_.push_back(
+                std::make_unique<StatEntries>(fd_, path_, how_, names, raws + begin, end - begin));
+            work = more_.back().get();
         }
-        b->work = std::make_unique<StatEntries>(fd_, path_, how_, names, raws + begin, end - begin);
-        b->posted = share && sharing_;
-        if (b->posted) {
-            sharing_->post(*b->work);
+        bool posted = share && sharing_;
+        if (count_ == 0) {
+            first_posted_ = posted;
+        } else {
+            more_posted_.push_back(posted);
+        }
+        if (posted) {
+            sharing_->post(*work);
         }
         count_++;
     }
@@ -203,11 +211,10 @@ class StatBatches {
     void finish()
     {
         for (; finished_ < count_; finished_++) {
-            Batch& b = batch(finished_);
-            if (b.posted) {
-                sharing_->finish(*b.work);
+            if (finished_ == 0 ? first_posted_ : more_posted_[finished_ - 1]) {
+                sharing_->finish(batch(finished_));
             } else {
-                b.work->run_chunks(true);
+                batch(finished_).run_chunks(true);
             }
         }
     }
@@ -215,8 +222,9 @@ class StatBatches {
     void discard()
     {
         finish();
-        first_ = Batch{};
+        first_.reset();
         more_.clear();
+        more_posted_.clear();
         count_ = finished_ = 0;
     }
     // What the batches met, in their order: throws the first device error
@@ -226,7 +234,7 @@ class StatBatches {
     {
         int err = 0;
         for (size_t i = 0; i < count_; i++) {
-            const StatEntries& b = *batch(i).work;
+            const StatEntries& b = batch(i);
             b.rethrow();
             *shared |= b.was_shared();
             if (err == 0) {
@@ -237,18 +245,16 @@ class StatBatches {
     }
 
   private:
-    struct Batch {
-        std::unique_ptr<StatEntries> work;
-        bool posted = false;  // to sharing_
-    };
-    Batch& batch(size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+    StatEntries& batch(size_t i) { return i == 0 ? *first_ : *more_[i - 1]; }
 
     int fd_;
     const std::string& path_;
     const ReadHow& how_;
     WorkSharing* sharing_;
-    Batch first_;              // the one batch of most directories
-    std::vector<Batch> more_;  // those of a big one read in batches
+    std::optional<StatEntries> first_;                // the one batch of most directories
+    std::vector<std::unique_ptr<StatEntries>> more_;  // those of a big one read in batches
+    bool first_posted_ = false;                       // to sharing_
+    std::vector<bool> more_posted_;
     size_t count_ = 0;
     size_t finished_ = 0;
 };
