@@ -279,6 +279,11 @@ class ScratchUse {
     ~ScratchUse()
     {
         s_->busy = false;
+        give_back();
+    }
+    // Forgets what the room holds, giving back what is past kKeptRoom.
+    void give_back()
+    {
         trim(&s_->names);
         trim(&s_->raws);
         trim(&s_->order);
@@ -462,6 +467,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     };
     listing->shared |= share_ranges(order.size() > kShareAbove ? sharing : nullptr, order.size(),
                                     kChunkEntries * 8, fill);
+    scratch.give_back();  // a big directory's room, before its short names are made
     if (!shown.empty()) {
         listing->shared |=
             assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry), sharing);
