@@ -55,6 +55,8 @@ class StatEntries : public SharedWork {
         }
     }
 
+    bool posted = false;  // offered to the helpers, which the reader waits for
+
     // The errno of the first entry whose status could not be had, or 0.
     int stat_errno() const { return stat_errno_.load(std::memory_order_relaxed); }
 
@@ -188,33 +190,27 @@ class StatBatches {
     // `share` (else run on this thread when finished).
     void add(const char* names, Raw* raws, size_t begin, size_t end, bool share)
     {
-        StatEntries* work;
-        if (count_ == 0) {
-            work = &first_.emplace(fd_, path_, how_, names, raws + begin, end - begin);
+        if (!first_) {
+            first_.emplace(fd_, path_, how_, names, raws + begin, end - begin);
         } else {
             more_.push_back(
                 std::make_unique<StatEntries>(fd_, path_, how_, names, raws + begin, end - begin));
-            work = more_.back().get();
         }
-        bool posted = share && sharing_;
-        if (count_ == 0) {
-            first_posted_ = posted;
-        } else {
-            more_posted_.push_back(posted);
+        StatEntries& work = batch(count() - 1);
+        work.posted = share && sharing_;
+        if (work.posted) {
+            sharing_->post(work);
         }
-        if (posted) {
-            sharing_->post(*work);
-        }
-        count_++;
     }
     // Runs what is left of every batch, and waits for the helpers in them.
     void finish()
     {
-        for (; finished_ < count_; finished_++) {
-            if (finished_ == 0 ? first_posted_ : more_posted_[finished_ - 1]) {
-                sharing_->finish(batch(finished_));
+        for (; finished_ < count(); finished_++) {
+            StatEntries& work = batch(finished_);
+            if (work.posted) {
+                sharing_->finish(work);
             } else {
-                batch(finished_).run_chunks(true);
+                work.run_chunks(true);
             }
         }
     }
@@ -224,8 +220,7 @@ class StatBatches {
         finish();
         first_.reset();
         more_.clear();
-        more_posted_.clear();
-        count_ = finished_ = 0;
+        finished_ = 0;
     }
     // What the batches met, in their order: throws the first device error
     // or want of memory; else the errno of the first entry whose status
@@ -233,7 +228,7 @@ class StatBatches {
     int results(bool* shared)
     {
         int err = 0;
-        for (size_t i = 0; i < count_; i++) {
+        for (size_t i = 0; i < count(); i++) {
             const StatEntries& b = batch(i);
             b.rethrow();
             *shared |= b.was_shared();
@@ -245,6 +240,7 @@ class StatBatches {
     }
 
   private:
+    size_t count() const { return first_ ? 1 + more_.size() : 0; }
     StatEntries& batch(size_t i) { return i == 0 ? *first_ : *more_[i - 1]; }
 
     int fd_;
@@ -253,9 +249,6 @@ class StatBatches {
     WorkSharing* sharing_;
     std::optional<StatEntries> first_;                // the one batch of most directories
     std::vector<std::unique_ptr<StatEntries>> more_;  // those of a big one read in batches
-    bool first_posted_ = false;                       // to sharing_
-    std::vector<bool> more_posted_;
-    size_t count_ = 0;
     size_t finished_ = 0;
 };
 
