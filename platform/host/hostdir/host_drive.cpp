@@ -222,11 +222,20 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         // read) leaves the helpers nothing to open.
         const HeldDir* held = held_at(path);
         size_t dos_len = ahead == Ahead::kWholeTree ? kWholeTree : dos_length(dir);
-        ReadHow how{true, root_dev_, root_mnt_, source_, true, rule_};
-        how.dos_view = ahead != Ahead::kWholeTree;
-        helpers->listed(path, dos_len, *listing, how, held ? held->fd : nullptr);
+        helpers->listed(path, dos_len, *listing, read_how(true, true, ahead),
+                        held ? held->fd : nullptr);
     }
     return listing;
+}
+
+// How this drive reads a directory: below the root or its root, with or
+// without attributes, for a load that reads ahead as `ahead` says (a walk
+// of the whole tree asks for no short name or date).
+ReadHow HostDrive::read_how(bool subdirectory, bool detailed, Ahead ahead) const
+{
+    ReadHow how{subdirectory, root_dev_, root_mnt_, source_, detailed, rule_};
+    how.dos_view = ahead != Ahead::kWholeTree;
+    return how;
 }
 
 // Tells what a listing could not look at: entries whose status could not
@@ -309,8 +318,7 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
         check_medium();
     }
     if (ok && dir_st.st_dev == root_dev_) {
-        ReadHow how{!dir.empty(), root_dev_, root_mnt_, source_, detailed, rule_};
-        how.dos_view = ahead != Ahead::kWholeTree;
+        ReadHow how = read_how(!dir.empty(), detailed, ahead);
         const HeldDir* parent = dir.empty() ? nullptr : held_at(parent_path(path, name));
         if (parent && parent->mtime_known) {
             how.parent_known = true;

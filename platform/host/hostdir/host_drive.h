@@ -67,6 +67,7 @@ class HostDrive : public Drive {
     // subdirectory a walk of the whole tree enters, however deep.
     enum class Ahead { kNone, kDosWalk, kWholeTree };
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, Ahead ahead);
+    ReadHow read_how(bool subdirectory, bool detailed, Ahead ahead) const;
     bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
     std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
                                             bool detailed, bool verify, Ahead ahead,
