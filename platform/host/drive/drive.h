@@ -102,9 +102,9 @@ class Drive {
     // no short name (ff_name empty; "." and ".." keep theirs), since the
     // host's view names entries by host names alone. Nothing is handed
     // before the directory has been read whole, so a DeviceError thrown
-    // here leaves nothing half told. False
-    // when the directory cannot be searched (as find_first's false), or
-    // when the drive has no such search (searches_whole()).
+    // here leaves nothing half told. False when the directory cannot be
+    // searched (as find_first's false), or when the drive has no such
+    // search (searches_whole()).
     class EntrySink {
       public:
         virtual void entry(const ffblk& rec, std::string_view host_name) = 0;

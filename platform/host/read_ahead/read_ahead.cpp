@@ -114,7 +114,7 @@ struct ReadAhead::Job {
     }
     ~Job()
     {
-        mark->left.store(true, std::memory_order_release);  // gone: so is what lies below
+        leave();  // gone: so is what lies below it
         if (counted) {
             entries_ahead->fetch_sub(counted, std::memory_order_relaxed);
         }
