@@ -321,6 +321,15 @@ TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
     EXPECT_EQ(find_all("C\\*.*", 0, true), Names{"F.TXT 00"});
 }
 
+// What a whole-directory search hands, an entry a line: "SHORT=host".
+struct Collect final : dos::host::Drive::EntrySink {
+    Names got;
+    void entry(const dos::ffblk& rec, std::string_view host_name) override
+    {
+        got.push_back(std::string(rec.ff_name) + "=" + std::string(host_name));
+    }
+};
+
 TEST(Search, ADosSearchNeverTakesWhatWasReadAheadForTheHostView)
 {
     // A whole-directory search has helpers read the subdirectories ahead
@@ -332,10 +341,8 @@ TEST(Search, ADosSearchNeverTakesWhatWasReadAheadForTheHostView)
     tree.file("Long Folder/some long name.txt");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
     dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
-    struct Ignore final : dos::host::Drive::EntrySink {
-        void entry(const dos::ffblk&, std::string_view) override {}
-    } ignore;
-    ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, ignore));
+    Collect root;
+    ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, root));
     if (dos::host::testing::read_ahead_helpers(drive) == 0) {
         GTEST_SKIP() << "one core: nothing is read ahead";
     }
@@ -391,13 +398,6 @@ TEST(Search, AWholeDirectoryComesInOneCall)
     tree.file("a.txt");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
     dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
-    struct Collect final : dos::host::Drive::EntrySink {
-        Names got;
-        void entry(const dos::ffblk& rec, std::string_view host_name) override
-        {
-            got.push_back(std::string(rec.ff_name) + "=" + std::string(host_name));
-        }
-    };
     Collect root;
     ASSERT_TRUE(drive->searches_whole());
     ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, root));
