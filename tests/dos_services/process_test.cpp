@@ -1,6 +1,6 @@
 // The ends of a run as a child process sees them: the lazy start from
 // QOR_DRIVES, exit statuses, an abort, the state that the run-end handler
-// is given to report, and the system clock as faketime sets it.
+// is given to report, and the system clock as libfaketime sets it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "seams/dos_seams.h"
+#include "support/fake_clock.h"
+#include "support/scratch.h"
 #include "tree_search.h"
 
 namespace {
@@ -103,12 +105,11 @@ TEST(Process, ExitInTestModeThrows)
 
 TEST(Process, DateFollowsTheSystemClock)
 {
-    if (system("command -v faketime >/dev/null") != 0) {
-        GTEST_SKIP() << "faketime is not installed";
-    }
-    // faketime preloads itself, which AddressSanitizer must be told to allow.
-    std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ") +
-                      "faketime '1993-08-24 12:00:00' '" + DOS_PROBE + "' date";
+    // libfaketime is preloaded, which AddressSanitizer must be told to allow.
+    std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+    for (const auto& [name, value] : qortest::clock_at("1993-08-24 12:00:00"))
+        cmd += " " + name + "=" + qortest::sh_quote(value);
+    cmd += " " + qortest::sh_quote(DOS_PROBE) + " date";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buf[64] = "";

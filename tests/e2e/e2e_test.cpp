@@ -1,5 +1,5 @@
 // Whole runs of the program on a real terminal (tmux, 80 x 25), with drives
-// mapped to real directory trees, the date fixed by faketime, keys typed
+// mapped to real directory trees, the date fixed by libfaketime, keys typed
 // into the pane and the pane read back, and where each run ended: the
 // program runs with the end-of-run state report linked in.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_clock.h"
 #include "support/tree.h"
 #include "terminal.h"
 
@@ -34,7 +35,8 @@ class EndToEnd : public ::testing::Test {
                                   const std::string& cwd = "c/WORK",
                                   const std::string& today = "1993-08-24 10:00:00")
     {
-        std::vector<std::string> argv = {"faketime", today, QOR_STATE_BINARY};
+        std::vector<std::string> argv = qortest::command_at(today);
+        argv.push_back(QOR_STATE_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
         return std::make_unique<Terminal>(
             argv, tree.path(cwd),
@@ -43,7 +45,7 @@ class EndToEnd : public ::testing::Test {
                 {"TERM", "xterm"},
                 // The date is faked, the files' own times are not.
                 {"NO_FAKE_STAT", "1"},
-                // faketime is preloaded; the sanitizer build must allow it.
+                // libfaketime is preloaded; the sanitizer build must allow it.
                 {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}},
             /*report_state=*/true);
     }

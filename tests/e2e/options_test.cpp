@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "support/fake_clock.h"
 #include "support/tree.h"
 #include "terminal.h"
 
@@ -34,7 +35,8 @@ qortest::ProcessResult qor_on_1993_08_24(const std::vector<std::string>& args,
                                          const std::string& drives, const std::string& cwd,
                                          const std::string& keys = "")
 {
-    std::vector<std::string> argv = {"faketime", "1993-08-24 10:00:00", qortest::qor_binary()};
+    std::vector<std::string> argv = qortest::command_at("1993-08-24 10:00:00");
+    argv.push_back(qortest::qor_binary());
     argv.insert(argv.end(), args.begin(), args.end());
     return qortest::run_process(argv, cwd, env_for(drives), keys);
 }
@@ -329,8 +331,9 @@ TEST(Options, ListGivesABigDirectorysFilesAfterItsSubdirectory)
     for (std::vector<std::string> argv :
          {std::vector<std::string>{"taskset", "-c", "0"}, std::vector<std::string>{}}) {
         const std::string cpus = argv.empty() ? "all cores" : "one core";
-        argv.insert(argv.end(), {"faketime", "1993-08-24 10:00:00", qortest::qor_binary(), "--list",
-                                 "-0", "D"});
+        for (const std::string& a : qortest::command_at("1993-08-24 10:00:00"))
+            argv.push_back(a);
+        argv.insert(argv.end(), {qortest::qor_binary(), "--list", "-0", "D"});
         auto r = qortest::run_process(argv, tree.path("c"), env_for(drives), "");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(split(r.out, '\0'), expected) << cpus;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_clock.h"
 #include "support/tree.h"
 #include "terminal.h"
 
@@ -59,7 +60,8 @@ class SharedScreens : public ::testing::Test {
 
     std::unique_ptr<Terminal> run(const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv = {"faketime", "1993-08-24 10:00:00", qortest::qor_binary()};
+        std::vector<std::string> argv = qortest::command_at("1993-08-24 10:00:00");
+        argv.push_back(qortest::qor_binary());
         argv.insert(argv.end(), args.begin(), args.end());
         return std::make_unique<Terminal>(
             argv, tree.path("c"),
