@@ -2,6 +2,7 @@
 #include "wine.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/fake_clock.h"
 #include "support/scratch.h"
 
 namespace fs = std::filesystem;
@@ -21,10 +23,18 @@ namespace fs = std::filesystem;
 namespace wine {
 namespace {
 
+// Drive letters the tests map, made with the prefix: each points at a
+// link of the tests' own, which a test turns to its directory, so that
+// Wine's server (which learns the letters when it starts) never needs to
+// start afresh for a test's drives.
+constexpr const char* kTestDrives = "DE";
+
 struct Prefix {
     qortest::TempDir dir{"qor-wine"};
     std::string path = dir.file("prefix");
     bool ready = false;
+    std::string failure;                // why the prefix cannot be used, once that is known
+    std::string letters = kTestDrives;  // the letters mapped for the tests
 };
 
 std::unique_ptr<Prefix> prefix;
@@ -62,12 +72,6 @@ int quiet(const std::vector<std::string>& argv, int timeout_s)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Drive letters the tests map, made with the prefix: each points at a
-// link of the tests' own, which a test turns to its directory, so that
-// Wine's server (which learns the letters when it starts) never needs to
-// start afresh for a test's drives.
-constexpr const char* kTestDrives = "DE";
-
 std::string drive_link(char letter);
 std::string drive_target_link(char letter);
 
@@ -76,12 +80,16 @@ void restart_server();
 // Makes the prefix: the server, kept running (-p) so that no run waits for
 // one to start or holds the tests' pipes open after it ends; wineboot; no
 // further update checks, which a faked date would start again at every
-// run; then the tests' drive letters, which the server learns when it
-// starts once more.
+// run; then the tests' drive letters, which Wine's services learn when they
+// start once more. A prefix whose services do not show the test drives
+// fails every test that asks for it, with the reason.
 void make_prefix()
 {
-    if (prefix && prefix->ready)
+    if (prefix && (prefix->ready || !prefix->failure.empty())) {
+        if (!prefix->failure.empty())
+            ADD_FAILURE() << prefix->failure;
         return;
+    }
     prefix_path();
     fs::create_directories(prefix->path);
     quiet({QOR_WINESERVER, "-p"}, 30);
@@ -150,15 +158,41 @@ void start_child(const std::vector<std::string>& argv, const std::string& cwd)
     _exit(127);
 }
 
-// Wine's server learns the drive letters when it starts and keeps them:
-// after a change of the map it starts afresh. The first program after a
-// start brings up Wine's services, which would keep that program's output
-// open: a run with no output to keep does it.
+// The letters the tests mapped that Wine's services do not know: QOR.EXE
+// finds no such drive for them.
+std::string missing_letters()
+{
+    std::string missing;
+    for (char letter : prefix->letters) {
+        Result r = run({QOR_WINE, QOR_EXE_PATH, "--list", std::string(1, letter)}, "/", "", 60);
+        if (r.err.find("the system has no drive") != std::string::npos)
+            missing += letter;
+    }
+    return missing;
+}
+
+// Wine's services learn the drive letters when they start and keep them:
+// after a change of the map the server and every program of the prefix end
+// (waited for until the server is gone), and start afresh. The first
+// program after a start brings up the services, which would keep that
+// program's output open: a run with no output to keep does it. Then each
+// mapped letter must be one Wine knows; a start that missed one is tried
+// again, and a third that misses one is the prefix's failure.
 void restart_server()
 {
-    quiet({QOR_WINESERVER, "-k"}, 30);
-    quiet({QOR_WINESERVER, "-p"}, 30);
-    quiet({QOR_WINE, QOR_EXE_PATH}, 60);
+    std::string missing;
+    for (int attempt = 0; attempt < 3; attempt++) {
+        quiet({QOR_WINESERVER, "-k"}, 30);
+        quiet({QOR_WINESERVER, "-w"}, 30);
+        quiet({QOR_WINESERVER, "-p"}, 30);
+        quiet({QOR_WINE, QOR_EXE_PATH}, 60);
+        missing = missing_letters();
+        if (missing.empty())
+            return;
+    }
+    prefix->failure = "Wine's services do not know the mapped drive letters " + missing +
+                      " after three restarts of its server";
+    ADD_FAILURE() << prefix->failure;
 }
 
 }  // namespace
@@ -169,8 +203,8 @@ std::string missing()
         return "QOR.EXE is not built (no mingw-w64)";
     if (std::string(QOR_WINE).empty() || std::string(QOR_WINESERVER).empty())
         return "wine64 is not installed";
-    if (std::string(QOR_FAKETIME).empty())
-        return "faketime is not installed";
+    if (qortest::clock_at("1993-08-24 10:00:00").empty())
+        return "libfaketime is not installed";
     return "";
 }
 
@@ -181,8 +215,12 @@ void map_drive(char letter, const std::string& target)
     std::error_code ignored;
     fs::remove(link, ignored);
     fs::create_symlink(target, link);
-    if (!is_test_drive(letter))
-        restart_server();
+    if (is_test_drive(letter))
+        return;
+    letter = static_cast<char>(toupper(letter));
+    if (prefix->letters.find(letter) == std::string::npos)
+        prefix->letters += letter;
+    restart_server();
 }
 
 // A test drive stays a letter of the system, with nothing behind it: a
@@ -195,6 +233,9 @@ void unmap_drive(char letter)
         return;
     }
     std::error_code none;
+    size_t at = prefix->letters.find(static_cast<char>(toupper(letter)));
+    if (at != std::string::npos)
+        prefix->letters.erase(at, 1);
     if (fs::remove(drive_link(letter), none))
         restart_server();
 }
@@ -210,7 +251,8 @@ std::map<std::string, std::string> environment()
 std::vector<std::string> qor_command(const std::vector<std::string>& args)
 {
     make_prefix();
-    std::vector<std::string> argv = {QOR_FAKETIME, "1993-08-24 10:00:00", QOR_WINE, QOR_EXE_PATH};
+    std::vector<std::string> argv = qortest::command_at("1993-08-24 10:00:00");
+    argv.insert(argv.end(), {QOR_WINE, QOR_EXE_PATH});
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
 }
