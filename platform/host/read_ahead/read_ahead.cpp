@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <system_error>
 
 #include "platform/host/read_ahead/walk_guess.h"
 
@@ -212,8 +213,14 @@ ReadAhead::ReadAhead(int helpers)
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    for (int i = 0; i < helpers; i++) {
-        threads_.emplace_back([this, i] { serve(i); });
+    // A thread the system will not start (a limit on processes or on
+    // address space) is no failure: the walk goes on with the helpers
+    // started, or none. The deques of helpers not started stay empty.
+    try {
+        for (int i = 0; i < helpers; i++) {
+            threads_.emplace_back([this, i] { serve(i); });
+        }
+    } catch (const std::system_error&) {
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
