@@ -27,7 +27,7 @@ static bool read_text(const std::string& path, std::string* text)
         errno = err;
         return false;
     }
-    char buf[65536];
+    static char buf[65536];  // not on the stack, which may be small; read on the walk's thread
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0) {

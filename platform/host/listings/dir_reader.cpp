@@ -260,8 +260,12 @@ struct Scratch {
     PodBuffer<char> names;
     PodBuffer<Raw> raws;
     PodBuffer<NameRef> order;
+    // Records as getdents64 gives them, made at the first read: kept off
+    // the stack, which may be small (a thread's, or under a low limit).
+    std::unique_ptr<uint64_t[]> dents;
     bool busy = false;
 };
+constexpr size_t kDentsBytes = 64 * 1024;
 constexpr size_t kKeptRoom = 256 * 1024;
 thread_local Scratch thread_scratch;
 
@@ -323,9 +327,12 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         raws.reserve(static_cast<size_t>(dir_st.st_size / kSmallestRecord) + 1);
     }
     size_t batched = 0;  // entries in batches so far
-    alignas(8) char buf[65536];
+    if (!(*scratch).dents) {
+        (*scratch).dents = std::make_unique<uint64_t[]>(kDentsBytes / sizeof(uint64_t));
+    }
+    char* buf = reinterpret_cast<char*>((*scratch).dents.get());
     for (;;) {
-        ssize_t n = getdents64(fd, buf, sizeof buf);
+        ssize_t n = getdents64(fd, buf, kDentsBytes);
         if (n < 0) {
             if (read_errno) {
                 *read_errno = errno;
