@@ -55,8 +55,8 @@ TEST(SwappedDirectory, NoRunNamesAFileOutsideTheDrive)
     } variants[] = {
         {"helpers, openat2", {}},
         {"one core, openat2", {"taskset", "-c", "0"}},
-        {"helpers, a name at a time", {NO_OPENAT2}},
-        {"one core, a name at a time", {"taskset", "-c", "0", NO_OPENAT2}},
+        {"helpers, a name at a time", {REFUSE_CALLS, "ENOSYS", "openat2"}},
+        {"one core, a name at a time", {"taskset", "-c", "0", REFUSE_CALLS, "ENOSYS", "openat2"}},
     };
     for (const Variant& v : variants) {
         int inside_runs = 0;

@@ -141,7 +141,8 @@ static ssize_t read_dosattrib(const EntryAt& at, unsigned char* value, size_t si
         if (way == kWayAt) {
             return n;
         }
-        if (n >= 0 || (errno != ENOSYS && errno != EPERM)) {
+        bool refused = errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP || errno == EINVAL;
+        if (n >= 0 || !refused) {
             // Stored once: a store at every read would move the variable's
             // cache line between the cores reading.
             int err = errno;
@@ -149,8 +150,9 @@ static ssize_t read_dosattrib(const EntryAt& at, unsigned char* value, size_t si
             errno = err;
             return n;
         }
-        // No such call here (an older kernel, or a filter that refuses
-        // calls it does not know).
+        // No such call here, or not allowed (an older kernel, a filter
+        // that refuses calls it does not know, a flag it does not know;
+        // a file system without attributes answers the older calls alike).
         way = access("/proc/self/fd", X_OK) == 0 ? kWayProc : kWayOpen;
         xattr_way.store(way, std::memory_order_relaxed);
     }

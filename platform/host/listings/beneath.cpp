@@ -12,6 +12,8 @@
 
 #include <atomic>
 
+#include "platform/host/listings/mounts.h"
+
 namespace dos::host {
 
 DirFd::~DirFd()
@@ -25,7 +27,7 @@ namespace {
 
 // Whether this kernel answers openat2 (Linux 5.6) and statx (4.11, the
 // mount id 5.8); found at the first call. A filter that refuses calls it
-// does not know answers ENOSYS, as an older kernel does.
+// does not know answers ENOSYS, as an older kernel does, or EPERM.
 enum Known { kUnknown, kYes, kNo };
 std::atomic<int> has_openat2{kUnknown};
 std::atomic<int> has_statx{kUnknown};
@@ -43,8 +45,19 @@ void learn(std::atomic<int>* known, int value)
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// One name in `at`, not followed if it is a link, on the file system of `at`.
-int open_one(int at, const char* name, dev_t dev)
+// True when `err`, the answer of a newer call, says that the call is not
+// there or not allowed here (an older kernel, a seccomp filter that
+// refuses calls it does not know, a flag this kernel does not know): the
+// older calls do the work then, with the same guarantees.
+bool refused(int err)
+{
+    return err == ENOSYS || err == EPERM || err == EOPNOTSUPP || err == EINVAL;
+}
+
+// One name in `at` (status `at_st`), not followed if it is a link, on the
+// file system of `at` and not the point of another mount of it. The
+// status of what was opened goes to `*st`.
+int open_one(int at, const struct stat& at_st, const char* name, struct stat* st)
 {
     if (name[0] == '\0' || (name[0] == '.' && (name[1] == '\0' || strcmp(name, "..") == 0))) {
         errno = EXDEV;  // never above or beside the way down
@@ -54,9 +67,13 @@ int open_one(int at, const char* name, dev_t dev)
     if (fd < 0) {
         return -1;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_dev != dev) {
-        int err = st.st_dev != dev ? EXDEV : errno;
+    int err = 0;
+    if (fstat(fd, st) != 0) {
+        err = errno;
+    } else if (st->st_dev != at_st.st_dev || is_mount_point(at_st, name)) {
+        err = EXDEV;
+    }
+    if (err != 0) {
         close(fd);
         errno = err;
         return -1;
@@ -67,8 +84,8 @@ int open_one(int at, const char* name, dev_t dev)
 // Name by name, for kernels without openat2.
 int open_by_names(int at, const char* rel)
 {
-    struct stat st;
-    if (fstat(at, &st) != 0) {
+    struct stat st[2];  // of the directory the next name is looked up in, and of the next
+    if (fstat(at, &st[0]) != 0) {
         return -1;
     }
     char name[256];
@@ -80,7 +97,8 @@ int open_by_names(int at, const char* rel)
         if (len < sizeof name) {
             memcpy(name, p, len);
             name[len] = '\0';
-            fd = open_one(cur, name, st.st_dev);
+            fd = open_one(cur, st[0], name, &st[1]);
+            st[0] = st[1];
         } else {
             errno = ENAMETOOLONG;
         }
@@ -110,7 +128,7 @@ int open_dir_beneath(int at, const char* rel)
         how.resolve =
             RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
         long fd = syscall(SYS_openat2, at, rel, &how, sizeof how);
-        if (fd >= 0 || errno != ENOSYS) {
+        if (fd >= 0 || !refused(errno)) {
             learn(&has_openat2, kYes);
             return static_cast<int>(fd);
         }
@@ -148,7 +166,7 @@ bool stat_entry(int at, const char* name, bool follow, EntryStat* out)
             out->mnt_id = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
             return true;
         }
-        if (errno != ENOSYS) {
+        if (!refused(errno)) {
             learn(&has_statx, kYes);
             return false;
         }

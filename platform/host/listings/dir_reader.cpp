@@ -22,6 +22,7 @@
 #include "platform/host/entry_rules/short_name.h"
 #include "platform/host/listings/beneath.h"
 #include "platform/host/listings/errors.h"
+#include "platform/host/listings/mounts.h"
 #include "platform/host/packing/host_time.h"
 
 namespace dos::host {
@@ -45,9 +46,14 @@ class StatEntries : public SharedWork {
   public:
     // `path` is the directory's host path, for the exclude patterns; a
     // drive's root that they leave out leaves out all of its entries.
-    StatEntries(int fd, std::string_view path, const ReadHow& how, const char* names, Raw* raws,
-                size_t count)
-        : SharedWork(count, kChunkEntries), fd_(fd), how_(how), names_(names), raws_(raws)
+    StatEntries(int fd, const struct stat& dir_st, std::string_view path, const ReadHow& how,
+                const char* names, Raw* raws, size_t count)
+        : SharedWork(count, kChunkEntries),
+          fd_(fd),
+          dir_st_(dir_st),
+          how_(how),
+          names_(names),
+          raws_(raws)
     {
         if (how.rule.exclude) {
             dir_names_ = split_host_path(path);
@@ -127,7 +133,8 @@ class StatEntries : public SharedWork {
             return;  // fifos, sockets and devices have no place on a DOS disk
         } else if (st.st_dev != how_.root_dev) {
             return;  // another file system mounted inside the drive
-        } else if (es.mnt_id != how_.root_mnt && es.mnt_id != 0 && how_.root_mnt != 0) {
+        } else if (es.mnt_id != 0 && how_.root_mnt != 0 ? es.mnt_id != how_.root_mnt
+                                                        : is_dir_mount_point(st, name)) {
             return;  // another mount of it, a bind mount, inside the drive
         }
         raw->shown = true;
@@ -152,7 +159,15 @@ class StatEntries : public SharedWork {
         raw->size = is_dir ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     }
 
+    // Without the kernel's mount ids: a directory entry that the mount
+    // table names as a mount point.
+    bool is_dir_mount_point(const struct stat& st, const char* name) const
+    {
+        return S_ISDIR(st.st_mode) && is_mount_point(dir_st_, name);
+    }
+
     int fd_;
+    const struct stat& dir_st_;
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
@@ -178,8 +193,9 @@ constexpr off_t kSmallestRecord = 12;
 // move until it is finished; no batch outlives the reader.
 class StatBatches {
   public:
-    StatBatches(int fd, const std::string& path, const ReadHow& how, WorkSharing* sharing)
-        : fd_(fd), path_(path), how_(how), sharing_(sharing)
+    StatBatches(int fd, const struct stat& dir_st, const std::string& path, const ReadHow& how,
+                WorkSharing* sharing)
+        : fd_(fd), dir_st_(dir_st), path_(path), how_(how), sharing_(sharing)
     {
     }
     ~StatBatches() { finish(); }
@@ -191,10 +207,10 @@ class StatBatches {
     void add(const char* names, Raw* raws, size_t begin, size_t end, bool share)
     {
         if (!first_) {
-            first_.emplace(fd_, path_, how_, names, raws + begin, end - begin);
+            first_.emplace(fd_, dir_st_, path_, how_, names, raws + begin, end - begin);
         } else {
-            more_.push_back(
-                std::make_unique<StatEntries>(fd_, path_, how_, names, raws + begin, end - begin));
+            more_.push_back(std::make_unique<StatEntries>(fd_, dir_st_, path_, how_, names,
+                                                          raws + begin, end - begin));
         }
         StatEntries& work = batch(count() - 1);
         work.posted = share && sharing_;
@@ -244,6 +260,7 @@ class StatBatches {
     StatEntries& batch(size_t i) { return i == 0 ? *first_ : *more_[i - 1]; }
 
     int fd_;
+    const struct stat& dir_st_;
     const std::string& path_;
     const ReadHow& how_;
     WorkSharing* sharing_;
@@ -320,7 +337,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     // meanwhile, in batches, as long as the names and entries fit in the
     // room its size says they take.
     bool tagged = false;  // a CACHEDIR.TAG among them, where caches are left out
-    StatBatches stats(fd, path, how, sharing);
+    StatBatches stats(fd, dir_st, path, how, sharing);
     bool early = sharing && limit == SIZE_MAX && dir_st.st_size >= kEarlyStatBytes;
     if (early) {
         names.reserve(static_cast<size_t>(dir_st.st_size) + 1);
