@@ -157,4 +157,105 @@ TEST(Limits, BindMountsAreKeptOutWithoutMountIds)
     }
 }
 
+// A chain of directories `name` `depth` deep below `at`, each made
+// relative to the one above it, with a file F<level>.TXT every 1,000
+// levels and at the bottom.
+void make_chain(int at, const char* name, int depth)
+{
+    int fd = dup(at);
+    for (int level = 1; level <= depth; level++) {
+        ASSERT_EQ(mkdirat(fd, name, 0755), 0);
+        int next = openat(fd, name, O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(next, 0);
+        close(fd);
+        fd = next;
+        if (level % 1000 == 0 || level == depth) {
+            std::string file = "F" + std::to_string(level) + ".TXT";
+            int f = openat(fd, file.c_str(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(f, 0);
+            close(f);
+        }
+    }
+    close(fd);
+}
+
+// Removes the chain `name` below `at` from the top down, by moving what
+// lies below each level up beside it: no path grows long, and no more
+// than two directories are open at once.
+void remove_chain(int at, const char* name)
+{
+    const char kNext[] = "chain-next";
+    while (true) {
+        int fd = openat(at, name, O_RDONLY | O_DIRECTORY);
+        if (fd < 0) {
+            return;
+        }
+        bool more = renameat(fd, name, at, kNext) == 0;
+        for (int level = 0; level <= 5000; level += 1000) {
+            unlinkat(fd, ("F" + std::to_string(level) + ".TXT").c_str(), 0);
+        }
+        close(fd);
+        ASSERT_EQ(unlinkat(at, name, AT_REMOVEDIR), 0) << strerror(errno);
+        if (!more) {
+            return;
+        }
+        ASSERT_EQ(renameat(at, kNext, at, name), 0);
+    }
+}
+
+// A tree 5,000 deep under a limit of 64 open files (and of 160, where
+// helpers read ahead): --list names every changed file, and the screens'
+// walk, which stops at DOS's depth, is the one without the limit.
+TEST(Limits, ADeepTreeIsWalkedUnderFewOpenFiles)
+{
+    constexpr int kDepth = 5000;
+    qortest::TempTree tree;
+    tree.file("c/PCBACKUP/PCBACKUP.LOG", 0x20);
+    tree.date("c/PCBACKUP/PCBACKUP.LOG", 1993, 8, 15);
+    int c = open(tree.path("c").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(c, 0);
+    make_chain(c, "d", kDepth);
+    struct Limit {
+        const char* what;
+        std::vector<std::string> prefix;
+    } limits[] = {
+        {"64 files", {"prlimit", "--nofile=64", "--"}},
+        {"160 files", {"prlimit", "--nofile=160", "--"}},
+        {"64 files, a name at a time",
+         {"prlimit", "--nofile=64", "--", REFUSE_CALLS, "ENOSYS", "openat2,statx"}},
+    };
+    for (const Limit& limit : limits) {
+        auto r = run(limit.prefix, kForms[1], tree.path("c"));
+        EXPECT_EQ(r.status, 0) << limit.what << "\n" << r.err.substr(0, 2000);
+        std::string path = tree.path("c");
+        std::vector<std::string> expected = {tree.path("c/PCBACKUP/PCBACKUP.LOG")};
+        for (int level = 1; level <= kDepth; level++) {
+            path += "/d";
+            if (level % 1000 == 0) {
+                expected.push_back(path + "/F" + std::to_string(level) + ".TXT");
+            }
+        }
+        std::vector<std::string> listed;
+        for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+            listed.push_back(r.out.substr(at, end - at));
+        }
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        std::string names;  // the paths' last names, for a short message
+        for (const std::string& p : listed) {
+            names += " " + p.substr(p.rfind('/') + 1);
+        }
+        EXPECT_TRUE(listed == expected) << limit.what << ": listed" << names;
+    }
+    auto screens = run({}, kForms[2], tree.path("c"));
+    for (const Limit& limit : limits) {
+        auto r = run(limit.prefix, kForms[2], tree.path("c"));
+        EXPECT_EQ(r.status, screens.status) << limit.what << "\n" << r.err;
+        EXPECT_EQ(r.out, screens.out) << limit.what;
+        EXPECT_EQ(r.err, screens.err) << limit.what;
+    }
+    remove_chain(c, "d");
+    close(c);
+}
+
 }  // namespace

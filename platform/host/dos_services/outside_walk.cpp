@@ -81,18 +81,21 @@ void search(const OutsideWalk& w, const DirPath& dir, uint8_t attrib, Each&& eac
 }
 
 // What the walk keeps of a directory while it is below it. A level's room
-// is kept for the next directory at its depth.
+// is kept for the next directory at its depth. The directory's host path
+// is kept once for all levels (Walk::prefix), each level knowing its
+// length, so that what a level holds does not grow with the depth.
 struct Level {
-    std::string prefix;             // the directory's host path and a '/', for host names
+    size_t prefix_len = 0;          // of its host path and a '/' in Walk::prefix
     std::vector<DirLevel> subdirs;  // to enter, in the drive's order (host names where given)
     size_t next = 0;                // the next of them to enter
-    std::string files;              // its changed files' paths, each ended by a NUL
-    size_t held = 0;                // paths in files
+    std::string files;              // its changed files, each ended by a NUL: host names where
+                                    // the drive gives them, else whole paths
+    size_t held = 0;                // files held
     bool files_again = false;       // more than kHeldFiles: searched for again
 
     void clear()
     {
-        prefix.clear();
+        prefix_len = 0;
         subdirs.clear();
         next = 0;
         files.clear();
@@ -101,13 +104,19 @@ struct Level {
     }
 };
 
+// The host path of the directory the walk is in and a '/', where the
+// drive gives host names: each level's is the first prefix_len bytes.
+struct Walk {
+    std::string prefix;
+};
+
 // The path of a changed file that a search of `dir` has just found, in
 // `*path`; empty when it is gone since the search found it.
-void path_of(const OutsideWalk& w, const DirPath& dir, const Level& level, const ffblk& rec,
+void path_of(const OutsideWalk& w, const DirPath& dir, const Walk& walk, const ffblk& rec,
              std::string_view host_name, std::string* path)
 {
     if (!host_name.empty()) {
-        path->assign(level.prefix).append(host_name);
+        path->assign(walk.prefix).append(host_name);
     } else {
         *path = outside_path(w.drive, dir, &rec);
     }
@@ -123,18 +132,18 @@ void tell(const OutsideWalk& w, const std::string& path)
 // The one search of a directory. Its changed files are told at once when
 // the drive has handed every subdirectory first and there is none to
 // enter; else they are held for the way up. `path` is room for a path.
-void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Level* level,
+void read_dir(const OutsideWalk& w, const DirPath& dir, bool below, Walk* walk, Level* level,
               std::string* path)
 {
-    if (w.whole && parent) {
-        level->prefix.reserve(parent->prefix.size() + dir.back().host_name.size() + 1);
-        level->prefix.append(parent->prefix).append(dir.back().host_name) += '/';
+    if (w.whole && below) {
+        walk->prefix.append(dir.back().host_name) += '/';
     } else if (w.whole) {
-        level->prefix = w.medium->outside_path(dir, nullptr);
-        if (level->prefix.empty() || level->prefix.back() != '/') {
-            level->prefix += '/';
+        walk->prefix = w.medium->outside_path(dir, nullptr);
+        if (walk->prefix.empty() || walk->prefix.back() != '/') {
+            walk->prefix += '/';
         }
     }
+    level->prefix_len = walk->prefix.size();
     search(w, dir, FA_DIREC, [&](const ffblk& rec, std::string_view host_name) {
         if (rec.ff_attrib & FA_DIREC) {
             if (w.enters(&rec)) {
@@ -145,12 +154,12 @@ void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Lev
         if (level->files_again || !w.wanted(&rec)) {
             return;
         }
-        path_of(w, dir, *level, rec, host_name, path);
+        path_of(w, dir, *walk, rec, host_name, path);
         if (w.whole && level->subdirs.empty()) {
             tell(w, *path);
         } else if (level->held < kHeldFiles) {
             if (!path->empty()) {
-                level->files.append(*path) += '\0';
+                level->files.append(w.whole ? host_name : std::string_view(*path)) += '\0';
                 level->held++;
             }
         } else {
@@ -162,13 +171,14 @@ void read_dir(const OutsideWalk& w, const DirPath& dir, const Level* parent, Lev
 }
 
 // The directory's own files, once everything below it is listed: those
-// held, else a second search.
-void list_files(const OutsideWalk& w, const DirPath& dir, const Level& level, std::string* path)
+// held, else a second search. The walk's prefix is this directory's.
+void list_files(const OutsideWalk& w, const DirPath& dir, const Walk& walk, const Level& level,
+                std::string* path)
 {
     if (!level.files_again) {
         for (size_t at = 0; at < level.files.size();) {
             size_t end = level.files.find('\0', at);
-            path->assign(level.files, at, end - at);
+            path->assign(w.whole ? walk.prefix : std::string()).append(level.files, at, end - at);
             tell(w, *path);
             at = end + 1;
         }
@@ -176,7 +186,7 @@ void list_files(const OutsideWalk& w, const DirPath& dir, const Level& level, st
     }
     search(w, dir, 0, [&](const ffblk& rec, std::string_view host_name) {
         if (!(rec.ff_attrib & FA_DIREC) && w.wanted(&rec)) {
-            path_of(w, dir, level, rec, host_name, path);
+            path_of(w, dir, walk, rec, host_name, path);
             tell(w, *path);
         }
     });
@@ -203,10 +213,11 @@ bool step_into(const OutsideWalk& w, const DirPath& dir, DirLevel* found, DirLev
 void walk_tree(const OutsideWalk& w)
 {
     DirPath dir;
+    Walk walk;
     std::vector<Level> levels(1);
     size_t depth = 1;  // levels in use; those past it keep their room
     std::string path;
-    read_dir(w, dir, nullptr, &levels[0], &path);
+    read_dir(w, dir, false, &walk, &levels[0], &path);
     while (depth > 0) {
         Level& top = levels[depth - 1];
         if (top.next < top.subdirs.size()) {
@@ -217,15 +228,18 @@ void walk_tree(const OutsideWalk& w)
                     levels.emplace_back();
                 }
                 levels[depth].clear();
-                read_dir(w, dir, &levels[depth - 1], &levels[depth], &path);
+                read_dir(w, dir, true, &walk, &levels[depth], &path);
                 depth++;
             }
             continue;  // else gone since the search found it
         }
-        list_files(w, dir, top, &path);
+        list_files(w, dir, walk, top, &path);
         depth--;
         if (!dir.empty()) {
             dir.pop_back();
+        }
+        if (depth > 0) {
+            walk.prefix.resize(levels[depth - 1].prefix_len);
         }
     }
 }

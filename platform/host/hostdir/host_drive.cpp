@@ -10,6 +10,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/host/drive/reasons.h"
 #include "platform/host/listings/beneath.h"
 #include "platform/host/listings/errors.h"
@@ -176,7 +178,8 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     medium_by_search_ = false;
     std::string path = host_path(dir);
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
-    bool from_helpers = ahead != Ahead::kNone && detailed && helpers;
+    bool from_helpers = ahead != Ahead::kNone && detailed && helpers &&
+                        path.size() <= ReadAhead::kMaxPathAhead;
     std::shared_ptr<const Listing> listing;
     // A walk of the whole tree takes what a helper read, young, with no
     // look at the directory first: the helper opened it beneath its parent,
@@ -374,11 +377,62 @@ int HostDrive::parent_fd(const DirPath& dir, const std::string& path, const char
     return held_fd(parent_path(path, *name));
 }
 
+// Levels of the directory at `path` (the root or below it) below the root.
+size_t HostDrive::depth_of(const std::string& path) const
+{
+    if (path.size() <= root_.size()) {
+        return 0;
+    }
+    size_t depth = root_.back() == '/' ? 1 : 0;
+    for (size_t i = root_.size(); i < path.size(); i++) {
+        depth += path[i] == '/' ? 1 : 0;
+    }
+    return depth;
+}
+
+// Whether a directory `level` levels below the root stays held while the
+// deepest one held is `deepest` levels below it: the root, the few just
+// above the deepest, and above those ever fewer, two in each span of
+// distances from one power of two to the next (distance 4 to 7: every
+// second level; 8 to 15: every fourth...). So a walk however deep holds
+// some 2 log2(depth) directories, and one going back up opens each
+// directory again beneath a held one at most about half its distance from
+// the deepest above it, stopping on the way at those the rule keeps. A
+// directory let go is not held again as the walk goes deeper.
+static bool keeps(size_t level, size_t deepest)
+{
+    constexpr size_t kNearHeld = 4;
+    size_t distance = deepest - level;
+    if (level == 0 || distance < kNearHeld) {
+        return true;
+    }
+    size_t step = 1;  // the largest power of two at most half the distance
+    while (step * 4 <= distance) {
+        step *= 2;
+    }
+    return level % step == 0;
+}
+
+// Lets go of the held directories between the first and the deepest that
+// the rule above no longer keeps.
+void HostDrive::thin_held()
+{
+    if (held_.size() <= 2) {
+        return;
+    }
+    size_t deepest = held_.back().depth;
+    auto kept_end = std::remove_if(held_.begin() + 1, held_.end() - 1, [&](const HeldDir& held) {
+        return !keeps(held.depth, deepest);
+    });
+    held_.erase(kept_end, held_.end() - 1);
+}
+
 // The descriptor of the directory at `path` (the root or below it), held:
 // opened beneath the nearest directory above it that is held, the root
-// first. The held directories stay a chain from the root: those that
-// neither lead to `path` nor lie below it are let go, and those below it
-// only when another directory below it is opened. -1 with errno when it
+// first, with a stop at each directory on the way that the bound on held
+// directories keeps. The held directories stay a chain from the root: those
+// that neither lead to `path` nor lie below it are let go, and those below
+// it only when another directory below it is opened. -1 with errno when it
 // cannot be opened.
 int HostDrive::held_fd(const std::string& path)
 {
@@ -403,19 +457,36 @@ int HostDrive::held_fd(const std::string& path)
         if (fd < 0) {
             return -1;
         }
-        held_.push_back(HeldDir{root_, std::make_shared<const DirFd>(fd)});
-        if (path == root_) {
-            return fd;
+        held_.push_back(HeldDir{root_, 0, std::make_shared<const DirFd>(fd)});
+    }
+    size_t depth = depth_of(path);
+    while (held_.back().path != path) {
+        const HeldDir& top = held_.back();
+        size_t skip = top.path.size() + (top.path.back() == '/' ? 0 : 1);
+        size_t end = skip;
+        size_t level = top.depth;
+        for (;;) {
+            level++;
+            size_t slash = path.find('/', end);
+            if (slash == std::string::npos) {
+                end = path.size();
+                break;
+            }
+            end = slash;
+            if (keeps(level, depth)) {
+                break;
+            }
+            end = slash + 1;
         }
+        std::string stop = path.substr(0, end);
+        int fd = open_dir_beneath(top.fd->fd(), stop.c_str() + skip);
+        if (fd < 0) {
+            return -1;
+        }
+        held_.push_back(HeldDir{std::move(stop), level, std::make_shared<const DirFd>(fd)});
     }
-    const HeldDir& top = held_.back();
-    size_t skip = top.path.size() + (top.path.back() == '/' ? 0 : 1);
-    int fd = open_dir_beneath(top.fd->fd(), path.c_str() + skip);
-    if (fd < 0) {
-        return -1;
-    }
-    held_.push_back(HeldDir{path, std::make_shared<const DirFd>(fd)});
-    return fd;
+    thin_held();
+    return held_.back().fd->fd();
 }
 
 // Holds the descriptor of the directory at `path`, read here with
@@ -426,7 +497,8 @@ void HostDrive::hold_dir(const std::string& path, DirRef fd, time_t mtime)
     while (!held_.empty() && (held_.back().path == path || !leads_to(held_.back().path, path))) {
         close_dirs(held_.size() - 1);
     }
-    held_.push_back(HeldDir{path, std::move(fd), true, mtime});
+    held_.push_back(HeldDir{path, depth_of(path), std::move(fd), true, mtime});
+    thin_held();
 }
 
 // The held directory at `path`, or null.

@@ -74,6 +74,8 @@ class HostDrive : public Drive {
                                             ReadAhead* helpers);
     int parent_fd(const DirPath& dir, const std::string& path, const char** name);
     int held_fd(const std::string& path);
+    size_t depth_of(const std::string& path) const;
+    void thin_held();
     void hold_dir(const std::string& path, DirRef fd, time_t mtime);
     const HeldDir* held_at(const std::string& path) const;
     void tell_problems(const Listing& listing);
@@ -100,11 +102,14 @@ class HostDrive : public Drive {
     std::shared_ptr<const Listing> lookup_cache_;  // the last listing loaded for a lookup
     std::unique_ptr<ReadAhead> read_ahead_;        // started at the first walk-like search
     // Directories from the root to the last one read, held open (the root
-    // first, then some of those below it), so that every directory below
-    // the root is looked up by its name in its parent, or opened beneath
-    // the nearest one above it that is held, never along a whole path.
+    // first, then some of those below it, a number that grows with the
+    // logarithm of the depth: see keeps() in host_drive.cpp), so that every
+    // directory below the root is looked up by its name in its parent, or
+    // opened beneath the nearest one above it that is held, never along a
+    // whole path.
     struct HeldDir {
         std::string path;
+        size_t depth;  // levels below the root
         DirRef fd;
         bool mtime_known = false;  // read here: its modification time then
         time_t mtime = 0;

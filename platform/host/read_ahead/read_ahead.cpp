@@ -153,7 +153,11 @@ struct ReadAhead::Job {
     size_t dos_len;
     ReadHow how;
     const std::shared_ptr<Mark> mark;
-    const DirRef at;  // the parent directory, open; null for a job the walk made
+    // The parent directory while another holds it open: the walk, or the
+    // parent's job. A job keeps no directory open for itself, so that what
+    // jobs hold is bounded however deep the walk; one whose parent was let
+    // go is read by the walk. Empty for a job the walk made.
+    const std::weak_ptr<const DirFd> at;
     std::atomic<size_t>* const entries_ahead;
     std::atomic<int>* const dirs_ahead;
 
@@ -378,6 +382,9 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
                              const DirRef& dir, Deque& to)
 {
     const std::string& prefix = job->path;  // and a '/' where it has none at its end
+    if (prefix.size() >= kMaxPathAhead) {
+        return;  // below, the walk reads alone
+    }
     bool slash = prefix.back() != '/';
     ReadHow how = job->how;  // of what lies below it: the parent is this listing's directory
     how.parent_known = true;
@@ -503,10 +510,11 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::pick(bool nearest)
 // Reads one directory on a helper, opened by its name beneath its
 // parent; null for anything but a listing (the walk then reads it itself
 // and tells why it could not). Its descriptor is left in `*dir`.
-static std::shared_ptr<Listing> read_one(const DirRef& at, const char* name,
+static std::shared_ptr<Listing> read_one(const std::weak_ptr<const DirFd>& parent, const char* name,
                                          const std::string& path, const ReadHow& how,
                                          WorkSharing* sharing, DirRef* dir)
 {
+    DirRef at = parent.lock();
     if (!at) {
         return nullptr;
     }

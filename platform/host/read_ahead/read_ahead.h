@@ -30,6 +30,10 @@ class ReadAhead : public WorkSharing {
     static constexpr size_t kMaxEntriesAhead = 8192;
     // Directories held open for jobs read ahead and not yet taken, at most.
     static constexpr int kMaxDirsAhead = 256;
+    // The longest host path read ahead: each job keeps its whole path (the
+    // key the walk finds it by), so that below this the walk reads alone
+    // and what the jobs on its trail hold stays bounded, however deep.
+    static constexpr size_t kMaxPathAhead = 4096;
 
     // Helpers for this process: one fewer than the cores it may run on,
     // and fewer under a small limit on open files.
