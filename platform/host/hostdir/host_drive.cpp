@@ -178,8 +178,8 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     medium_by_search_ = false;
     std::string path = host_path(dir);
     ReadAhead* helpers = detailed ? read_ahead() : read_ahead_.get();
-    bool from_helpers = ahead != Ahead::kNone && detailed && helpers &&
-                        path.size() <= ReadAhead::kMaxPathAhead;
+    bool from_helpers =
+        ahead != Ahead::kNone && detailed && helpers && path.size() <= ReadAhead::kMaxPathAhead;
     std::shared_ptr<const Listing> listing;
     // A walk of the whole tree takes what a helper read, young, with no
     // look at the directory first: the helper opened it beneath its parent,
@@ -391,17 +391,19 @@ size_t HostDrive::depth_of(const std::string& path) const
 }
 
 // Whether a directory `level` levels below the root stays held while the
-// deepest one held is `deepest` levels below it: the root, the few just
-// above the deepest, and above those ever fewer, two in each span of
-// distances from one power of two to the next (distance 4 to 7: every
-// second level; 8 to 15: every fourth...). So a walk however deep holds
-// some 2 log2(depth) directories, and one going back up opens each
+// deepest one held is `deepest` levels below it: the root, the 16 just
+// above the deepest (all of an ordinary tree, so that the read-ahead finds
+// its parents open), and above those ever fewer, two in each span of
+// distances from one power of two to the next (distance 16 to 31: every
+// eighth level; 32 to 63: every sixteenth...). So a walk however deep
+// holds 17 and some 2 log2(depth / 16) directories (34 at 5,000 levels),
+// and one going back up opens each
 // directory again beneath a held one at most about half its distance from
 // the deepest above it, stopping on the way at those the rule keeps. A
 // directory let go is not held again as the walk goes deeper.
 static bool keeps(size_t level, size_t deepest)
 {
-    constexpr size_t kNearHeld = 4;
+    constexpr size_t kNearHeld = 16;
     size_t distance = deepest - level;
     if (level == 0 || distance < kNearHeld) {
         return true;
