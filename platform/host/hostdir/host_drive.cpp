@@ -397,10 +397,10 @@ size_t HostDrive::depth_of(const std::string& path) const
 // distances from one power of two to the next (distance 16 to 31: every
 // eighth level; 32 to 63: every sixteenth...). So a walk however deep
 // holds 17 and some 2 log2(depth / 16) directories (34 at 5,000 levels),
-// and one going back up opens each
-// directory again beneath a held one at most about half its distance from
-// the deepest above it, stopping on the way at those the rule keeps. A
-// directory let go is not held again as the walk goes deeper.
+// and one going back up opens each directory again beneath a held one at
+// most about half its distance from the deepest above it, stopping on the
+// way at those the rule keeps. A directory let go is not held again as the
+// walk goes deeper.
 static bool keeps(size_t level, size_t deepest)
 {
     constexpr size_t kNearHeld = 16;
