@@ -15,21 +15,19 @@
 #include <vector>
 
 #include "run_process.h"
+#include "support/fake_clock.h"
 #include "support/tree.h"
 #include "terminal.h"
 
 namespace {
 
-const char kFaketime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-
-// The drive, and a fixed date (libfaketime preloaded, no wrapper).
+// The drive, and a fixed date.
 std::map<std::string, std::string> env_for(const std::string& root)
 {
-    return {{"QOR_DRIVES", "C=" + root},
-            {"LD_PRELOAD", kFaketime},
-            {"FAKETIME", "@1993-08-24 10:00:00"},
-            {"NO_FAKE_STAT", "1"},
-            {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    std::map<std::string, std::string> env = qortest::clock_at("1993-08-24 10:00:00");
+    env["QOR_DRIVES"] = "C=" + root;
+    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
+    return env;
 }
 
 // The three forms a user runs: the timer's check, the host's list, and
