@@ -277,8 +277,9 @@ struct Scratch {
     PodBuffer<char> names;
     PodBuffer<Raw> raws;
     PodBuffer<NameRef> order;
-    // Records as getdents64 gives them, made at the first read: kept off
-    // the stack, which may be small (a thread's, or under a low limit).
+    // Records as getdents64 gives them, made at the first read and never
+    // cleared, so that only what the reads fill is touched: kept off the
+    // stack, which may be small (a thread's, or under a low limit).
     std::unique_ptr<uint64_t[]> dents;
     bool busy = false;
 };
@@ -345,7 +346,8 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
     size_t batched = 0;  // entries in batches so far
     if (!(*scratch).dents) {
-        (*scratch).dents = std::make_unique<uint64_t[]>(kDentsBytes / sizeof(uint64_t));
+        (*scratch).dents =
+            std::make_unique_for_overwrite<uint64_t[]>(kDentsBytes / sizeof(uint64_t));
     }
     char* buf = reinterpret_cast<char*>((*scratch).dents.get());
     for (;;) {
