@@ -128,10 +128,10 @@ TEST(Limits, BindMountsAreKeptOutWithoutMountIds)
     qortest::TempTree tree;
     make_drive(tree);
     tree.file("out/OUTSIDE.TXT", 0x20);
-    tree.dir("c/BOUND");
+    tree.dir("c/BOUND HERE");  // the mount table writes the blank as \040
     tree.dir("c/SELF");
     std::string script =
-        "mount --bind \"$1\"/out \"$1\"/c/BOUND && mount --bind \"$1\"/c "
+        "mount --bind \"$1\"/out \"$1/c/BOUND HERE\" && mount --bind \"$1\"/c "
         "\"$1\"/c/SELF && shift && exec \"$@\"";
     struct Way {
         const char* what;
