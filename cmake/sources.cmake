@@ -22,6 +22,7 @@ set(QOR_FRONTEND_SOURCES
   ${QOR_SOURCE_DIR}/frontend/options.cpp
   ${QOR_SOURCE_DIR}/frontend/help.cpp
   ${QOR_SOURCE_DIR}/frontend/check.cpp
+  ${QOR_SOURCE_DIR}/frontend/last_backup.cpp
   ${QOR_SOURCE_DIR}/frontend/list.cpp)
 
 # What every platform may take of platform/common: DOS's name, match and

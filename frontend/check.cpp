@@ -1,7 +1,11 @@
 // qor --check <catalog name> <day> <#>: the full check's status, told in
 // one line and in the exit status, for scripts and desktop notices. The
 // arguments, the catalog lookup, the day numbers and the decision are the
-// full check's own; only the telling differs. No screen, no key.
+// full check's own; only the telling differs. No screen, no key. In place
+// of the catalog, "restic:" or "borg:" takes the last backup's start from
+// that program's repository, for the drive that a fourth argument names
+// (C without one); a repository that cannot be read is an outcome of its
+// own.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +18,7 @@
 #include "reminder/backup_status.h"
 #include "reminder/daynum.h"
 #include "reminder/drivecheck.h"
+#include "reminder/text.h"
 
 namespace frontend {
 namespace {
@@ -89,8 +94,12 @@ bool is_day_count(const char* arg)
 // for: a malformed one ends the run with status 2.
 void check_arguments(int argc, char* argv[])
 {
-    if (argc != 5)
-        usage_error("--check takes <catalog name> <day> <#>");
+    bool with_drive = argc == 6 && hosted::names_repository(argv[2]);
+    if (argc != 5 && !with_drive)
+        usage_error("--check takes <catalog name> <day> <#> (and a drive after restic: or borg:)");
+    if (with_drive && !is_drive_letter(argv[5]))
+        usage_error(
+            ("--check: " + hosted::shown_argument(argv[5]) + " is no drive letter").c_str());
     if (strlen(argv[2]) > kTextMax || strlen(argv[3]) > kTextMax)
         usage_error("the catalog path and the weekday name take at most 79 characters each");
     if (!names_weekday(argv[3]))
@@ -116,9 +125,7 @@ void check(int argc, char* argv[])
 {
     check_arguments(argc, argv);
 
-    char fullpath[80];
     char day[80];
-    char filename[13];
     dos::date today;
     dos::ftime fldate;
     dos::REGS inregs;
@@ -130,16 +137,22 @@ void check(int argc, char* argv[])
     strcpy(day, argv[3]);
     int16_t dow = daytohex(day);
     int16_t days = decimal16(argv[4]);
-    strcpy(fullpath, argv[2]);
+    int16_t drive = drive_of(argc == 6 ? argv[5][0] : 'C');
 
-    bool found = find_catalog(fullpath, filename, false);
-    int16_t handle = found ? dos::open(filename, dos::O_READ_ONLY) : -1;
+    std::string what;
+    LastBackup last = last_backup_date(argv[2], drive, &fldate, &what);
+    // No outcome to tell: not knowing the last backup is not "no backup".
+    if (last == LastBackup::kUnreadable) {
+        printf("backup repository cannot be read: %s\n", what.c_str());
+        finish_output();
+        dos::exit(kUnreadableStatus);
+    }
     dos::getdate(&today);
     inregs.h.ah = 0x2A;
     dos::intdos(&inregs, &outregs);
     Outcome outcome = Outcome::kNoCatalog;
     float differ = 0;
-    if (handle >= 0 && dos::getftime(handle, &fldate) == 0) {
+    if (last == LastBackup::kFound) {
         differ = backup_age(today, fldate);
         outcome = decide(differ, days, outregs.h.al, dow);
     }
@@ -148,8 +161,7 @@ void check(int argc, char* argv[])
         iso_date(static_cast<unsigned>(today.da_year), static_cast<unsigned>(today.da_mon),
                  static_cast<unsigned>(today.da_day));
     if (outcome == Outcome::kNoCatalog) {
-        printf("%s: nothing readable matches %s; today %s\n", words_of(outcome),
-               hosted::shown_argument(argv[2]).c_str(), today_iso.c_str());
+        printf("%s: %s; today %s\n", words_of(outcome), what.c_str(), today_iso.c_str());
     } else {
         // The count as the screens show it, cut to DOS's 16 bits.
         int count = static_cast<int16_t>(static_cast<int32_t>(differ));

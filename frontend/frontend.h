@@ -5,6 +5,12 @@
 // help text (help_linux.cpp, help_windows.cpp).
 #pragma once
 
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/dos.h"
+
 namespace frontend {
 
 constexpr int kUsageStatus = 2;         // a malformed command line
@@ -12,6 +18,7 @@ constexpr int kDeviceErrorStatus = 3;   // a device error met
 constexpr int kNoDriveStatus = 4;       // a drive that is not valid
 constexpr int kOutputFailedStatus = 5;  // standard output takes no more
 constexpr int kUnsearchedStatus = 1;    // --list: some directory could not be searched
+constexpr int kUnreadableStatus = 13;   // the backup repository cannot be read
 
 // The program's name in messages ("qor", "QOR") and the --help text: each
 // build's own.
@@ -31,6 +38,24 @@ void run_option(int argc, char* argv[]);
 
 // qor --list [-0] <drive letter>: the changed files, one host path a line.
 [[noreturn]] void list(int argc, char* argv[]);
+
+// What the last backup's date is known by.
+enum class LastBackup {
+    kFound,       // its date is known
+    kNone,        // no catalog, or a repository without a backup of the drive
+    kUnreadable,  // the backup program's repository cannot be read
+};
+
+// The date of the last backup for the status check of `drive` (0 = A):
+// the last-write date of the catalog that `catalog` (at most 79
+// characters) finds, as the full check finds it, or the start of the last
+// backup in the repository that it names ("restic:", "borg:"; Linux). Not
+// kFound: what is missing or why, in one line, in *what.
+LastBackup last_backup_date(const char* catalog, int16_t drive, dos::ftime* date,
+                            std::string* what);
+
+// "C", "c" or "C:".
+bool is_drive_letter(const char* arg);
 
 // A command line that an option cannot take: the message and a pointer
 // to --help on standard error, exit status 2.

@@ -71,14 +71,13 @@ void list_entry(dos::ffblk* searchRec)
         print_path(path);
 }
 
-// "C", "c" or "C:".
+}  // namespace
+
 bool is_drive_letter(const char* arg)
 {
     bool letter = (arg[0] >= 'A' && arg[0] <= 'Z') || (arg[0] >= 'a' && arg[0] <= 'z');
     return letter && (arg[1] == '\0' || (arg[1] == ':' && arg[2] == '\0'));
 }
-
-}  // namespace
 
 void list(int argc, char* argv[])
 {
@@ -102,6 +101,10 @@ void list(int argc, char* argv[])
                 hosted::why_no_drive(letter).c_str());
         dos::exit(kNoDriveStatus);
     }
+    // Without the moment of the last backup no file can be told changed or
+    // not: the run ends with the cause that the end of the run tells.
+    if (!hosted::since_unknown(drive).empty())
+        dos::exit(kUnreadableStatus);
     error_num = -1;
     if (dos::chdir("\\") != 0 || error_num >= 0) {
         fprintf(stderr, "%s: --list: drive %c cannot be read: %s (device error %d)\n", kProgram,

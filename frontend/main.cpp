@@ -59,5 +59,9 @@ int main(int argc, char* argv[])
     open_closed_standard_fds();
     frontend::run_option(argc, argv);
     refuse_unfit_terminal();
+    // The full check's catalog may be a repository's name, which stands
+    // for the last backup of the drive it lists.
+    if (argc == 5)
+        hosted::name_catalog_drive(argv[4][0]);
     qor_main(argc, argv);
 }

@@ -2,7 +2,8 @@
 // system it runs on, beside console.h and dos.h: the names of entries as
 // the system's other programs know them, names made safe for a person's
 // terminal, whether the terminal can show the screens, and why a drive is
-// not there or a directory was not searched. The Linux platform layer
+// not there or a directory was not searched, and the last backup that a
+// backup program's repository holds. The Linux platform layer
 // (platform/host/) and the Windows one (platform/win32/) each give these;
 // the DOS build has no front end and does not.
 #pragma once
@@ -56,5 +57,37 @@ std::string why_no_drive(char letter);
 // Whether some directory of the walk could not be searched or entered. The
 // reasons are told on standard error, now or at the end of the run.
 bool tell_unsearched();
+
+// The last backup that a catalog name stands for where the system reads
+// backup programs' repositories (Linux: "restic:", "borg:").
+struct RepositoryBackup {
+    enum class Found {
+        kNotRepository,  // the name is a catalog's path: look the catalog up
+        kBackup,         // `date` is when the last backup started, in local time
+        kNone,           // the repository holds no backup of the drive: `what` says so
+        kUnreadable,     // the repository cannot be read: `what` says why, in one line
+    };
+    Found found = Found::kNotRepository;
+    dos::ftime date{};
+    std::string what;
+};
+
+// Whether the catalog name names a repository rather than a catalog.
+bool names_repository(const char* catalog);
+
+// The repository's last backup that holds the root of `drive` (0 = A),
+// when `catalog` names a repository.
+RepositoryBackup repository_backup(const char* catalog, int16_t drive);
+
+// Names the drive of the screens' form (its fourth argument's first
+// letter) before the program runs: a repository's name in place of its
+// catalog stands for the last backup of that drive's root, and the form
+// looks its catalog up before it reads the drive.
+void name_catalog_drive(char letter);
+
+// Why the moment of the last backup that QOR_SINCE names is not known for
+// `drive` (its repository cannot be read), or "" when it is known or
+// QOR_SINCE names none. The cause is told at the end of the run as well.
+std::string since_unknown(int16_t drive);
 
 }  // namespace hosted

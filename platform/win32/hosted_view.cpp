@@ -135,4 +135,29 @@ bool tell_unsearched()
     return !noted.empty();
 }
 
+// Windows reads no backup program's repository: every catalog name is a
+// path, and QOR_SINCE does not apply.
+bool names_repository(const char* catalog)
+{
+    (void)catalog;
+    return false;
+}
+
+RepositoryBackup repository_backup(const char* catalog, int16_t drive)
+{
+    (void)catalog, (void)drive;
+    return {};
+}
+
+void name_catalog_drive(char letter)
+{
+    (void)letter;
+}
+
+std::string since_unknown(int16_t drive)
+{
+    (void)drive;
+    return {};
+}
+
 }  // namespace hosted

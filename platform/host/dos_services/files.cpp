@@ -6,6 +6,7 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
+#include "platform/host/dos_services/backup_repository.h"
 #include "platform/host/dos_services/dos_path.h"
 #include "platform/host/dos_services/harderr.h"
 #include "platform/host/dos_services/run.h"
@@ -38,21 +39,37 @@ void close_all_files()
     }
 }
 
+// The first free handle's index in files, or -1 when every one is taken.
+static int free_handle()
+{
+    int free_index = -1;
+    for (int i = 0; i < kMaxFiles && free_index < 0; i++) {
+        free_index = files[i].file ? -1 : i;
+    }
+    return free_index;
+}
+
 // Opens a file by its DOS path into a free handle; -1 when no entry of
-// that name is a regular file, or every handle is taken.
+// that name is a regular file, or every handle is taken. A repository's
+// name in place of the catalog opens as the catalog it stands for.
 static int16_t open_handle(const char* path)
 {
     DosPath p;
     char name[11];
+    if (std::unique_ptr<File> catalog = open_repository_catalog(path)) {
+        int free_index = free_handle();
+        if (free_index < 0) {
+            return -1;
+        }
+        files[free_index] = OpenFile{run().current, std::move(catalog)};
+        return static_cast<int16_t>(kFirstHandle + free_index);
+    }
     if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
         p.parts.back() == "." || p.parts.back() == ".." ||
         (!parse_name11(p.parts.back(), false, name) && !may_be_host_name(p.parts.back(), false))) {
         return -1;
     }
-    int free_index = -1;
-    for (int i = 0; i < kMaxFiles && free_index < 0; i++) {
-        free_index = files[i].file ? -1 : i;
-    }
+    int free_index = free_handle();
     if (free_index < 0) {
         return -1;
     }

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include "platform/host/console/console_calls.h"
+#include "platform/host/dos_services/backup_repository.h"
 #include "platform/host/dos_services/extras.h"
 #include "platform/host/dos_services/quote.h"
+#include "platform/host/dos_services/run.h"
 #include "platform/hosted.h"
 
 namespace hosted {
@@ -43,6 +45,27 @@ std::string why_no_drive(char letter)
 bool tell_unsearched()
 {
     return dos::host::some_directory_unsearched();
+}
+
+bool names_repository(const char* catalog)
+{
+    return dos::host::repository::program_named(catalog) != dos::host::repository::Program::kNone;
+}
+
+RepositoryBackup repository_backup(const char* catalog, int16_t drive)
+{
+    return dos::host::catalog_backup(catalog, drive);
+}
+
+void name_catalog_drive(char letter)
+{
+    dos::host::set_catalog_drive(letter);
+}
+
+std::string since_unknown(int16_t drive)
+{
+    dos::host::run();  // QOR_SINCE's drives learn their moment when the run starts
+    return dos::host::since_unknown(drive);
 }
 
 }  // namespace hosted

@@ -102,4 +102,21 @@ std::string quote_name(std::string_view name)
     return out;
 }
 
+std::string quote_text(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? (c >= 0x20 && c != 0x7F ? 1 : 0) : printable_utf8(text, i);
+        if (len == 0) {
+            append_escape(&out, c);
+            i++;
+            continue;
+        }
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 }  // namespace dos::host

@@ -12,4 +12,9 @@ namespace dos::host {
 
 std::string quote_name(std::string_view name);
 
+// A line of another program's text (its message on standard error) as a
+// terminal shows it safely: as it stands but for every control byte and
+// every byte that is no UTF-8, each written as \ooo (or \n and the like).
+std::string quote_text(std::string_view text);
+
 }  // namespace dos::host

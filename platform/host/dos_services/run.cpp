@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "platform/host/dos_services/backup_repository.h"
 #include "platform/host/dos_services/drive_map.h"
 #include "platform/host/dos_services/exclude_file.h"
 #include "platform/host/dos_services/extras.h"
@@ -54,14 +55,19 @@ DriveSlot* drive_slot(int16_t drive)
 
 // An image file or a block device is a FAT drive, with or without a
 // partition suffix ("disk.img@2"); anything else, a missing path included
-// (a medium not inserted), is a host directory.
-static std::unique_ptr<Drive> make_drive(const std::string& path, const ChangeRule& rule,
-                                         ListingPool& listings)
+// (a medium not inserted), is a host directory, whose rule is the last
+// backup of its own root when QOR_SINCE names a repository.
+static std::unique_ptr<Drive> make_drive(int drive, const std::string& path, const ChangeRule& rule,
+                                         repository::Program since, ListingPool& listings)
 {
     struct stat st;
     std::string image = fat::parse_image_ref(path).path;
     if (stat(image.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
         return make_image_drive(path);
+    }
+    if (since != repository::Program::kNone) {
+        return std::make_unique<HostDrive>(
+            path, listings, since_last_backup(since, static_cast<int16_t>(drive), path, rule));
     }
     return std::make_unique<HostDrive>(path, listings, rule);
 }
@@ -164,6 +170,10 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
         fprintf(stderr, "qor: QOR_SINCE: %s\n", error.c_str());
         end_run_early(kSinceStatus);
     }
+    if (!start_repository_settings(getenv("QOR_TIMEOUT"), getenv("QOR_BORG_ARCHIVES"), &error)) {
+        fprintf(stderr, "qor: QOR_TIMEOUT: %s\n", error.c_str());
+        end_run_early(kSinceStatus);
+    }
     ChangeRule excludes;
     if (!parse_exclude(getenv("QOR_EXCLUDE"), &excludes, &error)) {
         fprintf(stderr, "qor: QOR_EXCLUDE: %s\n", error.c_str());
@@ -177,7 +187,8 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
     r.host_names = rule.by_ctime;
     int first = 26;
     for (const MapEntry& e : entries) {
-        r.drives[e.drive].drive = make_drive(e.path, rule, r.listings);
+        r.drives[e.drive].drive =
+            make_drive(e.drive, e.path, rule, repository::program_named(since), r.listings);
         r.drives[e.drive].mapped = e.path;
         first = std::min(first, e.drive);
         r.letters = static_cast<int16_t>(std::max<int>(r.letters, e.drive + 1));

@@ -6,6 +6,7 @@
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/console/console_calls.h"
+#include "platform/host/dos_services/backup_repository.h"
 #include "platform/host/dos_services/dos_path.h"
 #include "platform/host/dos_services/harderr.h"
 #include "platform/host/dos_services/run.h"
@@ -23,6 +24,10 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
     // A walk searches every directory it enters: Ctrl-\ is looked for as
     // often as DOS looks for Ctrl-Break, at its calls.
     console::host::poll_quit();
+    int16_t found = -1;
+    if (host::find_repository_catalog(pathname, rec, &found)) {
+        return found;
+    }
     host::DosPath p;
     char pattern[11];
     if (!pathname || !host::split_dos_path(pathname, &p) || p.parts.empty() ||

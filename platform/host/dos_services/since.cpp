@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/host/dos_services/quote.h"
+#include "platform/host/repository/last_backup.h"
 
 namespace dos::host {
 
@@ -18,6 +19,11 @@ bool parse_since(const char* text, ChangeRule* rule, std::string* error)
         return true;
     }
     std::string path = text;
+    if (repository::program_named(text) != repository::Program::kNone) {
+        rule->by_ctime = true;
+        rule->since = {std::numeric_limits<time_t>::min(), 0};
+        return true;
+    }
     if (path[0] != '/') {
         *error = quote_name(path) + " is a relative path; give an absolute one";
         return false;
