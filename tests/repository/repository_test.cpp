@@ -16,6 +16,7 @@
 
 #include "run_process.h"
 #include "support/ctime.h"
+#include "support/readme.h"
 #include "support/scratch.h"
 
 namespace {
@@ -66,6 +67,11 @@ std::string not_today()
     static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                          "Thursday", "Friday", "Saturday"};
     return kNames[(tm.tm_wday + 1) % 7];
+}
+
+std::string readme(const std::string& first_line)
+{
+    return qortest::readme_block(QOR_README, first_line);
 }
 
 class Repository : public ::testing::Test {
@@ -402,6 +408,45 @@ TEST_F(Repository, WhatQorStartsHoldsNoPassword)
         }
         EXPECT_EQ(fields[3], pid) << "a session of its own: " << stat;
     }
+}
+
+// Done when: the README's recipe without a stamp works as written: the
+// backup script is restic's backup alone, and the login's check asks the
+// repository, which tells it that only what changed since is changed.
+TEST_F(Repository, TheReadmesRecipeNeedsNoStamp)
+{
+    sh("restic init -q");
+    write_file(drive + "/kept.txt", "saved\n");
+    ASSERT_EQ(mkdir((drive + "/.config").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((drive + "/.config/restic").c_str(), 0755), 0);
+    write_file(drive + "/.config/restic/excludes", "node_modules\n");
+    // The home is the drive; qor is found in PATH, as installed.
+    std::map<std::string, std::string> e = env();
+    e["HOME"] = drive;
+    std::string qor = QOR_BINARY;
+    e["PATH"] = qor.substr(0, qor.rfind('/')) + ":/usr/bin:/bin";
+
+    auto backup = qortest::run_process(
+        {"sh", "-c", readme("# your backup script, without a stamp")}, drive, e, "");
+    ASSERT_EQ(backup.status, 0) << backup.err;
+    write_file(drive + "/edited.txt", "after the backup\n");
+
+    // The login's lines without the test for a terminal, keys from a pipe.
+    std::vector<std::string> login = lines_of(readme("# ~/.profile, with restic"));
+    ASSERT_GE(login.size(), 4u);
+    std::string command;
+    for (size_t i = 2; i + 1 < login.size(); i++)
+        command += login[i] + "\n";
+    auto run = qortest::run_process({"sh", "-c", "yes | " + command}, drive, e, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> listed;
+    for (const std::string& line : lines_of(run.out))
+        if (line.rfind("C:\\", 0) == 0)
+            listed.push_back(line);
+    EXPECT_EQ(listed, std::vector<std::string>{"C:\\\\EDITED.TXT"}) << run.out;
+    EXPECT_NE(run.out.find("For your information the following files have changed"),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace
