@@ -1,13 +1,17 @@
 // The systemd user units and their notice script as `cmake --install`
 // puts them in a prefix: systemd-analyze verifies the units (the script
 // that the service names is there), and the script, run with the example
-// settings, sends a notice exactly when a backup is due.
+// settings, sends a notice exactly when a backup is due or its repository
+// cannot be read, at most one a day.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "run_process.h"
+#include "support/fake_clock.h"
 #include "support/scratch.h"
 #include "support/tree.h"
 
@@ -37,20 +41,35 @@ class Units : public ::testing::Test {
     // The notice script with the example settings of share/qor/check.env,
     // read as systemd reads them (single-quoted values as they stand),
     // and a drive map of the test's tree; `settings` are set after them.
-    qortest::ProcessResult notify(const std::string& settings)
+    // Its state directory is the test's, as the service's StateDirectory
+    // gives it; `env` is added (a clock).
+    qortest::ProcessResult notify(const std::string& settings,
+                                  std::map<std::string, std::string> env = {})
     {
         std::string script = "set -a; . " + sh_quote(prefix.file("share/qor/check.env")) +
                              "; QOR_DRIVES=" + sh_quote("C=" + home.path()) +
                              "; QOR_SINCE=" + sh_quote(home.path("backup/catalog.log")) + "; " +
                              settings + "\nset +a; exec " +
                              sh_quote(prefix.file("libexec/qor/qor-check-notify"));
-        return qortest::run_process(
-            {"sh", "-c", script}, "/",
-            {{"PATH", bin.path() + ":/usr/bin:/bin"}, {"NOTIFIED", home.path("notified")}}, "");
+        env["PATH"] = bin.path() + ":/usr/bin:/bin";
+        env["NOTIFIED"] = home.path("notified");
+        env["STATE_DIRECTORY"] = state.path();
+        return qortest::run_process({"sh", "-c", script}, "/", env, "");
+    }
+
+    // The notices sent so far, one a line.
+    std::vector<std::string> notices() const
+    {
+        std::vector<std::string> out;
+        std::string all = read_file(home.path("notified"));
+        for (size_t at = 0; (at = all.find("--app-name=QOR|", at)) != std::string::npos; at++)
+            out.push_back(all.substr(at, all.find("--app-name=QOR|", at + 1) - at));
+        return out;
     }
 
     qortest::TempDir prefix{"qor-units"};
     qortest::TempDir bin{"qor-bin"};
+    qortest::TempDir state{"qor-state"};
     qortest::TempTree home;
 };
 
@@ -107,6 +126,36 @@ TEST_F(Units, ASettingThatIsWrongIsAFailureAndNoNotice)
         EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
         EXPECT_EQ(read_file(home.path("notified")), "");
     }
+}
+
+TEST_F(Units, AtMostOneNoticeADay)
+{
+    home.dir("backup");
+    home.file("backup/catalog.log", 0x20);
+    home.date("backup/catalog.log", 2001, 1, 1);
+    for (const char* when : {"2027-01-05 09:00:00", "2027-01-05 18:00:00", "2027-01-06 09:00:00"}) {
+        SCOPED_TRACE(when);
+        auto r = notify("", qortest::clock_at(when));
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    auto sent = notices();
+    ASSERT_EQ(sent.size(), 2u) << read_file(home.path("notified"));
+    EXPECT_NE(sent[0].find("today 2027-01-05"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("today 2027-01-06"), std::string::npos) << sent[1];
+}
+
+TEST_F(Units, ARepositoryThatCannotBeReadIsNoTimeToBackUp)
+{
+    qortest::write_file(bin.file("restic"),
+                        "#!/bin/sh\necho 'Fatal: unable to open config file: stat "
+                        "/media/usb/restic/config: no such file or directory' >&2\nexit 1\n");
+    ASSERT_EQ(chmod(bin.file("restic").c_str(), 0755), 0);
+    auto r = notify("QOR_CATALOG=restic:");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(home.path("notified")),
+              "--app-name=QOR|The backup repository cannot be read|backup repository cannot be "
+              "read: restic: Fatal: unable to open config file: stat /media/usb/restic/config: no "
+              "such file or directory|");
 }
 
 }  // namespace
