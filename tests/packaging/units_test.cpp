@@ -30,9 +30,12 @@ class Units : public ::testing::Test {
                                        "Unspecified", "--prefix", prefix.path()},
                                       "/", {}, "");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
-        // notify-send that writes down what it was asked to show.
+        // notify-send that writes down what it was asked to show, and
+        // answers with the action named in ANSWER, if any (the user's
+        // click).
         qortest::write_file(bin.file("notify-send"),
-                            "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$NOTIFIED\"\n");
+                            "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$NOTIFIED\"\n"
+                            "[ -z \"$ANSWER\" ] || echo \"$ANSWER\"\n");
         ASSERT_EQ(chmod(bin.file("notify-send").c_str(), 0755), 0);
     }
 
@@ -156,6 +159,50 @@ TEST_F(Units, ARepositoryThatCannotBeReadIsNoTimeToBackUp)
               "--app-name=QOR|The backup repository cannot be read|backup repository cannot be "
               "read: restic: Fatal: unable to open config file: stat /media/usb/restic/config: no "
               "such file or directory|");
+}
+
+TEST_F(Units, BackUpNowRunsTheBackupCommand)
+{
+    home.dir("backup");
+    home.file("backup/catalog.log", 0x20);
+    home.date("backup/catalog.log", 2001, 1, 1);
+    // The backup command: writes down its arguments.
+    qortest::write_file(bin.file("backup"),
+                        "#!/bin/sh\nprintf '%s|' \"$@\" > \"$HOME/backed-up\"\n");
+    ASSERT_EQ(chmod(bin.file("backup").c_str(), 0755), 0);
+    const std::string command = "QOR_BACKUP_COMMAND=" + sh_quote(bin.file("backup") + " --all *");
+    const struct {
+        const char* name;
+        const char* answer;
+        const char* day;
+        const char* backed_up;
+    } rows[] = {
+        {"Back up now: the command, its words as they stand", "now", "2027-01-05 09:00:00",
+         "--all|*|"},
+        {"Later: nothing runs", "later", "2027-01-06 09:00:00", ""},
+        {"the notice closed: nothing runs", "", "2027-01-07 09:00:00", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        remove(home.path("backed-up").c_str());
+        std::map<std::string, std::string> env = qortest::clock_at(row.day);
+        env["ANSWER"] = row.answer;
+        env["HOME"] = home.path();
+        auto r = notify(command, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(home.path("backed-up")), row.backed_up);
+        EXPECT_EQ(notices().back().rfind("--app-name=QOR|--action=now=Back up now|"
+                                         "--action=later=Later|Time to back up|backup overdue: ",
+                                         0),
+                  0u)
+            << notices().back();
+    }
+    EXPECT_EQ(notices().size(), 3u) << "Later asks again at the next day's run";
+
+    auto without = notify("", qortest::clock_at("2027-01-08 09:00:00"));
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(notices().back().rfind("--app-name=QOR|Time to back up|", 0), 0u)
+        << "no command, no actions: " << notices().back();
 }
 
 }  // namespace
