@@ -410,6 +410,53 @@ TEST_F(Repository, WhatQorStartsHoldsNoPassword)
     }
 }
 
+// Done when: the settings of a repository's check that are wrong are a
+// message and exit status 2, before any program runs: a drive only after
+// a repository's name, a QOR_TIMEOUT that is no number of seconds.
+TEST_F(Repository, WrongSettingsAreStatusTwo)
+{
+    stand_in("restic", "echo ran >> \"$HOME/ran\"\nexit 1\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* timeout;
+        const char* err;
+    } rows[] = {
+        {"a drive after a catalog's path",
+         {"--check", "C:\\CAT.LOG", "Sa", "7", "C"},
+         "",
+         "qor: --check takes <catalog name> <day> <#> (and a drive after restic: or borg:)"},
+        {"a drive that is no letter",
+         {"--check", "restic:", "Sa", "7", "CD"},
+         "",
+         "qor: --check: CD is no drive letter"},
+        {"too many arguments",
+         {"--check", "restic:", "Sa", "7", "C", "D"},
+         "",
+         "qor: --check takes <catalog name> <day> <#> (and a drive after restic: or borg:)"},
+        {"no timeout",
+         {"--check", "restic:", "Sa", "7"},
+         "0",
+         "qor: QOR_TIMEOUT: 0 is no number of seconds from 1 to 86400"},
+        {"a timeout with a unit",
+         {"--list", "C"},
+         "30s",
+         "qor: QOR_TIMEOUT: 30s is no number of seconds from 1 to 86400"},
+        {"a timeout past a day",
+         {"--check", "restic:", "Sa", "7"},
+         "86401",
+         "qor: QOR_TIMEOUT: 86401 is no number of seconds from 1 to 86400"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto r = qor(row.args, {{"QOR_TIMEOUT", row.timeout}, {"QOR_SINCE", "restic:"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(row.err, 0), 0u) << r.err;
+    }
+    EXPECT_EQ(read_file(root.file("ran")), "") << "no program runs on a wrong setting";
+}
+
 // Done when: the README's recipe without a stamp works as written: the
 // backup script is restic's backup alone, and the login's check asks the
 // repository, which tells it that only what changed since is changed.

@@ -104,7 +104,9 @@ bool drain(Stream* s, bool* too_long)
     }
 }
 
-// Whether the child has ended (then its wait status is in *wstatus).
+// Whether the child has ended (then its wait status is in *wstatus). A
+// child that cannot be waited for (SIGCHLD ignored, so the system reaped
+// it) has ended with a status unknown: its answer alone then tells.
 bool ended(pid_t pid, int* wstatus)
 {
     pid_t w;
