@@ -57,6 +57,7 @@ class Units : public ::testing::Test {
         env["PATH"] = bin.path() + ":/usr/bin:/bin";
         env["NOTIFIED"] = home.path("notified");
         env["STATE_DIRECTORY"] = state.path();
+        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
         return qortest::run_process({"sh", "-c", script}, "/", env, "");
     }
 
@@ -68,6 +69,13 @@ class Units : public ::testing::Test {
         for (size_t at = 0; (at = all.find("--app-name=QOR|", at)) != std::string::npos; at++)
             out.push_back(all.substr(at, all.find("--app-name=QOR|", at + 1) - at));
         return out;
+    }
+
+    // The last notice sent, "" before the first.
+    std::string last_notice() const
+    {
+        std::vector<std::string> sent = notices();
+        return sent.empty() ? "" : sent.back();
     }
 
     qortest::TempDir prefix{"qor-units"};
@@ -191,18 +199,18 @@ TEST_F(Units, BackUpNowRunsTheBackupCommand)
         auto r = notify(command, env);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(read_file(home.path("backed-up")), row.backed_up);
-        EXPECT_EQ(notices().back().rfind("--app-name=QOR|--action=now=Back up now|"
-                                         "--action=later=Later|Time to back up|backup overdue: ",
-                                         0),
+        EXPECT_EQ(last_notice().rfind("--app-name=QOR|--action=now=Back up now|"
+                                      "--action=later=Later|Time to back up|backup overdue: ",
+                                      0),
                   0u)
-            << notices().back();
+            << last_notice();
     }
     EXPECT_EQ(notices().size(), 3u) << "Later asks again at the next day's run";
 
     auto without = notify("", qortest::clock_at("2027-01-08 09:00:00"));
     EXPECT_EQ(without.status, 0) << without.err;
-    EXPECT_EQ(notices().back().rfind("--app-name=QOR|Time to back up|", 0), 0u)
-        << "no command, no actions: " << notices().back();
+    EXPECT_EQ(last_notice().rfind("--app-name=QOR|Time to back up|", 0), 0u)
+        << "no command, no actions: " << last_notice();
 }
 
 }  // namespace
