@@ -305,12 +305,18 @@ TEST_F(Repository, ARepositoryThatCannotBeReadIsAStatusOfItsOwn)
          "borg:",
          {{"QOR_TIMEOUT", "1"}},
          "borg gave no answer within 1 second (QOR_TIMEOUT)"},
+        {"a message that would clear the screen, quoted",
+         "restic:",
+         {},
+         "restic: Fatal: \\033[2Jcleared"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::map<std::string, std::string> env = row.env;
         if (std::string(row.name) == "borg never answers")
             stand_in("borg", "echo $$ >> \"$HOME/hung\"\nexec sleep 60\n");
+        if (std::string(row.name).rfind("a message", 0) == 0)
+            stand_in("restic", "printf 'Fatal: \\033[2Jcleared\\n' >&2\nexit 1\n");
         const std::string cause = "the backup repository cannot be read: " + row.cause;
 
         auto check = qor({"--check", row.program, "Sa", "7"}, env);
