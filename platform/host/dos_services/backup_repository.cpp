@@ -2,6 +2,7 @@
 // in place of the catalog.
 #include "platform/host/dos_services/backup_repository.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <limits>
@@ -28,8 +29,9 @@ constexpr int kMaxTimeout = 86400;
 // case; -1 for anything else.
 int16_t drive_of_letter(char letter)
 {
-    if (letter >= 'a' && letter <= 'z')
+    if (letter >= 'a' && letter <= 'z') {
         letter = static_cast<char>(letter - 'a' + 'A');
+    }
     return letter >= 'A' && letter <= 'Z' ? static_cast<int16_t>(letter - 'A') : -1;
 }
 
@@ -55,14 +57,16 @@ class RepositoryCatalog : public File {
 std::string none_held(Program program, char letter, const std::string& root)
 {
     if (program == Program::kBorg) {
-        if (borg_archives.empty())
+        if (borg_archives.empty()) {
             return "borg's repository holds no archive";
+        }
         return "no archive in borg's repository matches QOR_BORG_ARCHIVES " +
                quote_name(borg_archives);
     }
-    if (root.empty())
+    if (root.empty()) {
         return std::string("no snapshot in restic's repository holds drive ") + letter +
                ", which QOR_DRIVES maps to no host directory";
+    }
     return "no snapshot in restic's repository holds " + quote_name(root);
 }
 
@@ -71,13 +75,15 @@ std::string none_held(Program program, char letter, const std::string& root)
 bool start_repository_settings(const char* timeout, const char* archives, std::string* error)
 {
     repository::forget_answers();
-    for (std::string& cause : since_causes)
+    for (std::string& cause : since_causes) {
         cause.clear();
+    }
     borg_archives = archives ? archives : "";
     settings.borg_archives = borg_archives.c_str();
     settings.timeout_s = 30;
-    if (!timeout || !*timeout)
+    if (!timeout || !*timeout) {
         return true;
+    }
     size_t digits = strspn(timeout, "0123456789");
     long seconds = digits == strlen(timeout) && digits <= 5 ? atol(timeout) : 0;
     if (seconds < 1 || seconds > kMaxTimeout) {
@@ -96,8 +102,9 @@ ChangeRule since_last_backup(Program program, int16_t drive, const std::string& 
     out.by_ctime = true;
     out.since = {std::numeric_limits<time_t>::min(), 0};
     LastBackup last = repository::last_backup(program, root, settings);
-    if (last.found == LastBackup::Found::kBackup)
+    if (last.found == LastBackup::Found::kBackup) {
         out.since = last.start;
+    }
     if (last.found == LastBackup::Found::kUnreadable) {
         since_causes[drive] = kUnreadable + quote_text(last.cause);
         note_drive_problem("", since_causes[drive]);
@@ -119,15 +126,17 @@ CatalogBackup catalog_backup(const char* catalog, int16_t drive)
 {
     CatalogBackup out;
     Program program = repository::program_named(catalog);
-    if (program == Program::kNone)
+    if (program == Program::kNone) {
         return out;
+    }
     DriveSlot* slot = drive_slot(drive);
     std::string root = slot ? slot->drive->host_root() : "";
     char letter = static_cast<char>('A' + (drive >= 0 && drive < 26 ? drive : 2));
     // restic's snapshots hold host paths: a drive without one has none.
     LastBackup last;
-    if (program == Program::kBorg || !root.empty())
+    if (program == Program::kBorg || !root.empty()) {
         last = repository::last_backup(program, root, settings);
+    }
     switch (last.found) {
     case LastBackup::Found::kBackup:
         out.found = CatalogBackup::Found::kBackup;
@@ -147,14 +156,17 @@ CatalogBackup catalog_backup(const char* catalog, int16_t drive)
 
 bool find_repository_catalog(const char* path, ffblk* rec, int16_t* result)
 {
-    if (repository::program_named(path) == Program::kNone)
+    if (repository::program_named(path) == Program::kNone) {
         return false;
+    }
     *result = -1;
     CatalogBackup backup = catalog_backup(path, drive_of_letter(catalog_letter));
-    if (backup.found == CatalogBackup::Found::kUnreadable)
+    if (backup.found == CatalogBackup::Found::kUnreadable) {
         note_drive_problem("", kUnreadable + backup.what);
-    if (backup.found != CatalogBackup::Found::kBackup)
+    }
+    if (backup.found != CatalogBackup::Found::kBackup) {
         return true;
+    }
     uint16_t words[2];  // the record's time and date words, as ftime packs them
     memcpy(words, &backup.date, sizeof words);
     rec->ff_ftime = words[0];
@@ -168,11 +180,13 @@ bool find_repository_catalog(const char* path, ffblk* rec, int16_t* result)
 
 std::unique_ptr<File> open_repository_catalog(const char* path)
 {
-    if (repository::program_named(path) == Program::kNone)
+    if (repository::program_named(path) == Program::kNone) {
         return nullptr;
+    }
     CatalogBackup backup = catalog_backup(path, drive_of_letter(catalog_letter));
-    if (backup.found != CatalogBackup::Found::kBackup)
+    if (backup.found != CatalogBackup::Found::kBackup) {
         return nullptr;
+    }
     return std::make_unique<RepositoryCatalog>(backup.date);
 }
 
