@@ -1,6 +1,7 @@
 // The list against the backup program itself. A small home with caches
 // (tagged and not), an exclude file, folders past DOS's limits, old and
-// new links and the usual edits is backed up by restic with the README's
+// new links, files a Samba share marks hidden, system or backed up, and
+// the usual edits is backed up by restic with the README's
 // recipe; after a day's work, qor --list -0 (the README's example) must
 // name exactly what the next backup saves.
 //
@@ -214,6 +215,15 @@ TEST_F(Backup, ListIsWhatTheNextBackupSaves)
                                         "$HOME/Videos\n"
                                         "[Tt]emp\n"
                                         "logs/**/*.log\n");
+    // What a Samba share marks: the archive bit clear, hidden, system.
+    for (const auto& [rel, attrib] :
+         std::map<std::string, std::string>{{"share/backed-up.doc", "0x0"},
+                                            {"share/hidden.doc", "0x2"},
+                                            {"share/system.doc", "0x4"},
+                                            {"share/untouched.doc", "0x2"}}) {
+        file(rel);
+        run("setfattr -n user.DOSATTRIB -v '\"" + attrib + "\"' " + sh_quote(rel));
+    }
     run("ln -s ../docs/letter.txt " + sh_quote(home + "/old-link") + " && ln -s /etc/hostname " +
         sh_quote(home + "/outside-link"));
     run("restic init -q");
@@ -241,6 +251,8 @@ TEST_F(Backup, ListIsWhatTheNextBackupSaves)
     file("work/logs/a/run.log");  // ** with nothing of its own
     file("work/logs/keep.txt");
     run("mv olddir renamed-dir");
+    run("echo edited >> share/backed-up.doc && echo edited >> share/hidden.doc && "
+        "echo edited >> share/system.doc");
 
     std::set<std::string> listed = qor_list();
     std::set<std::string> would_save = restic_would_save();
@@ -261,12 +273,14 @@ TEST_F(Backup, ListIsWhatTheNextBackupSaves)
          {scans, deep, std::string("new-link"), std::string("dangling-link"),
           std::string("dir-link"), std::string(".cache/fontconfig/fonts-2.db"),
           std::string("fakecache/more"), std::string("docs/taxes.txt"),
-          std::string("photos/dog.jpg"), std::string("work/logs/keep.txt")}) {
+          std::string("photos/dog.jpg"), std::string("work/logs/keep.txt"),
+          std::string("share/backed-up.doc"), std::string("share/hidden.doc"),
+          std::string("share/system.doc")}) {
         EXPECT_EQ(listed.count(home + "/" + rel), 1u) << rel;
     }
-    for (const char* rel :
-         {".cache/thumbnails/large/2.png", "build/main.o", "Videos/film.mkv", "work/Temp/t.txt",
-          "work/temp/t.txt", "work/logs/a/run.log", "old-link", "backup/catalog.log"}) {
+    for (const char* rel : {".cache/thumbnails/large/2.png", "build/main.o", "Videos/film.mkv",
+                            "work/Temp/t.txt", "work/temp/t.txt", "work/logs/a/run.log", "old-link",
+                            "backup/catalog.log", "share/untouched.doc"}) {
         EXPECT_EQ(listed.count(home + "/" + rel), 0u) << rel;
     }
 }

@@ -1,6 +1,7 @@
-// QOR_SINCE: on a host directory, a file without a stored attribute is
-// changed exactly when its status-change time is later than the stamp's
-// modification time; nothing is hidden; typed long and dot names reach
+// QOR_SINCE: on a host directory, a file is changed exactly when its
+// status-change time is later than the stamp's modification time, whatever
+// attribute it stores; only a stored hidden or system bit hides (the
+// screens' view); typed long and dot names reach
 // their entries. Real trees, real times, real mv and cp -p.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -50,7 +51,7 @@ TEST(Since, ArchiveBitFollowsTheStatusChangeTime)
     qortest::TempDir outside("qor-since");  // the stamp and the probe, off the drive
     // Before the backup.
     for (const char* f : {"old.txt", "appended.txt", "movefrom.txt", "cpsrc.txt", "backdate.txt",
-                          "readonly.txt", ".profile", "storedy.txt"}) {
+                          "readonly.txt", ".profile", "storedy.txt", "hiddenold.txt"}) {
         tree.file(f, "x");
     }
     tree.dir("sub");
@@ -61,11 +62,12 @@ TEST(Since, ArchiveBitFollowsTheStatusChangeTime)
     tree.dosattrib(".cache", "0x12");
     tree.chmod("readonly.txt", 0444);
     tree.dosattrib("storedy.txt", "0x20");
+    tree.dosattrib("hiddenold.txt", "0x22");
     std::string stamp = outside.file("stamp");
     ASSERT_TRUE(qortest::stamp_at(
         stamp, latest_ctime(tree, {"old.txt", "appended.txt", "movefrom.txt", "cpsrc.txt",
                                    "backdate.txt", "readonly.txt", ".profile", "storedy.txt",
-                                   "sub/deep.txt", ".config/app.ini"})));
+                                   "hiddenold.txt", "sub/deep.txt", ".config/app.ini"})));
     ASSERT_TRUE(qortest::pass_clock(outside.file("probe"), ctime_of(stamp)));
 
     // After it: an append, a real mv and cp -p, a touch back into the past,
@@ -86,6 +88,8 @@ TEST(Since, ArchiveBitFollowsTheStatusChangeTime)
     tree.file(".config/new.ini");
     tree.file("storedn.txt");
     tree.dosattrib("storedn.txt", "0x0");
+    tree.file("samba-hs.txt");  // edited on the share after the backup
+    tree.dosattrib("samba-hs.txt", "0x6");
 
     dos::testing::reset(drive_map(tree).c_str(), tree.root().c_str(), stamp.c_str());
     EXPECT_EQ(find_all("*.*", 0x16, true),
@@ -98,13 +102,15 @@ TEST(Since, ArchiveBitFollowsTheStatusChangeTime)
                   "BACKDATE.TXT 20",  // touched back to 2001: its status still changed
                   "COPIED.TXT 20",    // cp -p keeps the old modification time
                   "CPSRC.TXT 00",     // reading it for the copy changes nothing
+                  "HIDDEN~1.TXT 02",  // stored hidden and archive, not changed since
                   "MOVED.TXT 20",     // a rename
                   "NEW.TXT 20",
                   "NEWRO.TXT 21",
                   "OLD.TXT 00",
                   "READONLY.TXT 01",  // read-only keeps its rule
-                  "STOREDN.TXT 00",   // a stored attribute rules over the times
-                  "STOREDY.TXT 20",
+                  "SAMBA-HS.TXT 26",  // stored hidden and system: changed, still hidden
+                  "STOREDN.TXT 20",   // a stored clear archive bit: the times still decide
+                  "STOREDY.TXT 00",   // a stored archive bit: as well
                   "SUB 10",
               }));
     EXPECT_EQ(
@@ -112,7 +118,7 @@ TEST(Since, ArchiveBitFollowsTheStatusChangeTime)
         (std::vector<std::string>{"BASHRC~1", "PROFIL~1", "APPENDED.TXT", "BACKDATE.TXT",
                                   "COPIED.TXT", "CPSRC.TXT", "MOVED.TXT", "NEW.TXT", "NEWRO.TXT",
                                   "OLD.TXT", "READONLY.TXT", "STOREDN.TXT", "STOREDY.TXT"}))
-        << "dot files are found by a plain search";
+        << "dot files are found by a plain search, stored hidden and system ones not";
     std::vector<std::string> walked;
     for (const std::string& e : find_all("*.*", 0x10, true)) {
         if (e.substr(e.size() - 2) == "10") {
@@ -150,7 +156,7 @@ TEST(Since, MissingStampMeansEverythingChanged)
     dos::testing::reset(drive_map(tree).c_str(), tree.root().c_str(), stamp.c_str());
     EXPECT_EQ(find_all("*.*", 0x16, true),
               (std::vector<std::string>{"GIT~1 10", "HIDDEN~1 20", "OLD.TXT 20", "READONLY.TXT 21",
-                                        "STORED.TXT 00"}));
+                                        "STORED.TXT 20"}));
 }
 
 TEST(Since, BadValueEndsTheRunWithStatusTwo)

@@ -156,6 +156,49 @@ TEST(SinceRun, ListIsWhatFindCnewerFinds)
     EXPECT_EQ(listed(r.out), expected) << r.out;
 }
 
+// Files that a Samba share marks (hidden, system, the archive bit clear or
+// set) and that were edited after the backup: --list names every one, as
+// the backup saves them, without reading a stored attribute; the screens
+// keep DOS's view and leave out the hidden and system ones.
+TEST(SinceRun, StampAloneDecidesWhateverTheStoredAttribute)
+{
+    qortest::TempTree tree;
+    const std::string c = tree.path("c");
+    const char* marked[] = {"clear.txt", "archive.txt", "hidden.txt", "system.txt", "old.txt"};
+    const int attribs[] = {0x00, 0x20, 0x02, 0x04, 0x20};
+    for (int i = 0; i < 5; i++) {
+        tree.file(std::string("c/share/") + marked[i], attribs[i]);
+    }
+    tree.file("c/backup/catalog.log", -1);
+    const std::string stamp = tree.path("c/backup/catalog.log");
+    ASSERT_TRUE(qortest::pass_clock(tree.path("probe"), qortest::ctime_of(stamp)));
+    for (int i = 0; i < 4; i++) {
+        append(c + "/share/" + marked[i], "edited on the share\n");
+    }
+
+    auto list = qortest::run_process(
+        {"strace", "-f", "-qq", "-o", tree.path("trace"), qortest::qor_binary(), "--list", "C"}, c,
+        env_for(c, stamp), "");
+    EXPECT_EQ(list.status, 0) << list.err;
+    std::vector<std::string> paths = lines_of(list.out);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{c + "/share/archive.txt", c + "/share/clear.txt",
+                                               c + "/share/hidden.txt", c + "/share/system.txt"}));
+    std::string trace = output_of("cat " + sh_quote(tree.path("trace")));
+    EXPECT_NE(trace.find("getdents64"), std::string::npos) << "a trace of the walk";
+    // getxattrat is syscall 464 to an strace that does not know it yet.
+    for (const char* call : {"xattr", "syscall_0x1d0", "syscall_464", "FAT_IOCTL"}) {
+        EXPECT_EQ(trace.find(call), std::string::npos) << call << " in --list's trace";
+    }
+
+    auto screens =
+        qortest::run_process({qortest::qor_binary(), "/C"}, c, env_for(c, stamp), "xxxx");
+    EXPECT_EQ(screens.status, 0) << screens.err;
+    EXPECT_EQ(listed(screens.out),
+              (std::vector<std::string>{"C:\\SHARE\\ARCHIVE.TXT", "C:\\SHARE\\CLEAR.TXT"}))
+        << screens.out;
+}
+
 TEST(SinceRun, FullCheckFindsALongOrDotNamedStamp)
 {
     struct StampCase {

@@ -204,23 +204,41 @@ uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource s
     bool found = source == AttribSource::kFatIoctl ? fat_attributes(at, &stored, unread)
                  : own_link                        ? false
                                                    : xattr_attributes(at, &stored, unread);
+    if (found && rule.by_ctime) {
+        // The stamp decides the archive bit; the stored byte keeps the
+        // rest of DOS's view (hidden, system, read-only).
+        uint8_t kept = static_cast<uint8_t>(stored & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM));
+        return static_cast<uint8_t>(kept | (stamp_attributes(st, rule) & (FA_ARCH | FA_DIREC)));
+    }
     if (found) {
         return static_cast<uint8_t>((stored & kStoredBits) | dir_bit);
     }
     uint8_t read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FA_RDONLY : 0;
+    if (rule.by_ctime) {
+        // The stamp alone decides: a stored byte that may not be read
+        // leaves nothing out.
+        *unread = 0;
+        return stamp_attributes(st, rule);
+    }
     if (*unread) {
         return dir_bit ? dir_bit : FA_ARCH | read_only;
     }
-    bool dot_hidden = !rule.by_ctime && at.name[0] == '.';
     if (dir_bit) {
-        return dot_hidden ? FA_DIREC | FA_HIDDEN : FA_DIREC;
+        return at.name[0] == '.' ? FA_DIREC | FA_HIDDEN : FA_DIREC;
+    }
+    return static_cast<uint8_t>(FA_ARCH | read_only | (at.name[0] == '.' ? FA_HIDDEN : 0));
+}
+
+uint8_t stamp_attributes(const struct stat& st, const ChangeRule& rule)
+{
+    if (S_ISDIR(st.st_mode)) {
+        return FA_DIREC;
     }
     // A rename, a cp -p, a tar extract and an in-place edit all move the
     // status-change time, where some of them keep the modification time.
-    uint8_t attrib = !rule.by_ctime || later(st.st_ctim, rule.since) ? FA_ARCH : 0;
-    attrib |= read_only;
-    if (dot_hidden) {
-        attrib |= FA_HIDDEN;
+    uint8_t attrib = later(st.st_ctim, rule.since) ? FA_ARCH : 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        attrib |= FA_RDONLY;
     }
     return attrib;
 }

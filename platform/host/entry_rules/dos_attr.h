@@ -27,11 +27,13 @@ bool parse_dosattrib(const unsigned char* value, size_t size, uint32_t* attrib);
 // Where a directory's attributes come from.
 enum class AttribSource { kXattr, kFatIoctl };
 
-// What the archive bit means on an entry without a stored attribute, and
-// what a drive leaves out. By default every regular file is changed
+// What the archive bit means, and what a drive leaves out. By default a
+// stored attribute rules, every regular file without one is changed
 // (archive) and a dot name is hidden. With `by_ctime` (QOR_SINCE), a
 // regular file is changed exactly when its status-change time is later
-// than `since`, the moment of the last backup, and nothing is hidden, so
+// than `since`, the moment of the last backup, whatever attribute it
+// stores (a stored byte keeps only its hidden, system and read-only
+// bits, DOS's view for the screens), and nothing else is hidden, so
 // dot files and directories are walked and listed like any other; a
 // symbolic link is an entry of its own, changed by its own status-change
 // time, since a backup saves the link and not its target; the contents of
@@ -60,5 +62,11 @@ struct EntryAt {
 // directory is a plain one, searched.
 uint8_t host_attributes(const EntryAt& at, const struct stat& st, AttribSource source,
                         const ChangeRule& rule, int* unread);
+
+// The attribute byte by `rule`'s stamp alone (`by_ctime`), with no stored
+// byte read: the directory bit, the archive bit of a file whose status
+// changed after the stamp, read-only when nobody may write it. All that a
+// walk by host names asks, which lists hidden and system files too.
+uint8_t stamp_attributes(const struct stat& st, const ChangeRule& rule);
 
 }  // namespace dos::host

@@ -143,9 +143,13 @@ class StatEntries : public SharedWork {
             raw->attrib = is_dir ? FA_DIREC : 0;
             return;
         }
-        int unread;
-        raw->attrib = host_attributes(EntryAt{fd_, name, raw->is_link && !own_status}, st,
-                                      how_.source, how_.rule, &unread);
+        int unread = 0;
+        // A walk by host names under QOR_SINCE reads no stored attribute:
+        // the stamp alone decides, and hidden and system files are listed.
+        raw->attrib = how_.rule.by_ctime && !how_.dos_view
+                          ? stamp_attributes(st, how_.rule)
+                          : host_attributes(EntryAt{fd_, name, raw->is_link && !own_status}, st,
+                                            how_.source, how_.rule, &unread);
         raw->unread = static_cast<int16_t>(unread);
         if (all_excluded_ || (how_.rule.exclude && how_.rule.exclude->excludes(dir_names_, name))) {
             // The user's backup leaves it out: hidden, so that no walk
