@@ -199,6 +199,40 @@ TEST(SinceRun, StampAloneDecidesWhateverTheStoredAttribute)
         << screens.out;
 }
 
+// An exclude line of many "**" parts, against a path 40 names deep that
+// it does not match: the run ends at once (a hang would pass the timeout,
+// which only a hang can reach) and lists the file.
+TEST(SinceRun, PathologicalExcludeLineEndsInTime)
+{
+    std::string line;
+    for (int i = 0; i < 12; i++) {
+        line += "**/a/";
+    }
+    const struct {
+        const char* form;  // QOR_BACKUP
+        std::string line;
+    } rows[] = {
+        {"restic", line + "b/f.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.form);
+        qortest::TempTree tree;
+        std::string deep = "c";
+        for (int i = 0; i < 40; i++) {
+            deep += "/a";
+        }
+        tree.file(deep + "/f.txt", -1);
+        tree.file("excludes", row.line + "\n");
+        auto env = env_for(tree.path("c"), tree.path("never"));
+        env["QOR_EXCLUDE"] = tree.path("excludes");
+        env["QOR_BACKUP"] = row.form;
+        auto r = qortest::run_process({"timeout", "20", qortest::qor_binary(), "--list", "C"},
+                                      tree.path("c"), env, "");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, tree.path(deep + "/f.txt") + "\n");
+    }
+}
+
 TEST(SinceRun, FullCheckFindsALongOrDotNamedStamp)
 {
     struct StampCase {

@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <memory>
+
 namespace dos::host {
 
 namespace {
@@ -129,26 +131,50 @@ Part make_part(std::string_view name)
 }
 
 // Whether the parts from `pi` on match the names [0, count) exactly; a
-// "**" part takes any number of names.
+// "**" part takes any number of names. One pass over the parts keeps the
+// set of name counts that the parts so far can match: a "**" part spreads
+// each to all larger counts, any other part moves each one name on where
+// that name matches it. So every part is asked of every name at most
+// once, whatever the number of "**" parts: time bounded by the pattern's
+// size times the path's, where trying every way of sharing the names
+// among the "**" parts would take exponential time.
 bool match_parts(const std::vector<Part>& parts, size_t pi, const std::string_view* names,
                  size_t count)
 {
-    if (pi == parts.size()) {
-        return count == 0;
+    // reach[j]: the parts so far match names [0, j). On the stack for the
+    // usual depths.
+    bool small[128];
+    std::unique_ptr<bool[]> big;
+    bool* reach = small;
+    if (count + 1 > sizeof small) {
+        big.reset(new bool[count + 1]);
+        reach = big.get();
     }
-    const Part& p = parts[pi];
-    if (p.any_names) {
-        for (size_t k = 0; k <= count; k++) {
-            if (match_parts(parts, pi + 1, names + k, count - k)) {
-                return true;
+    reach[0] = true;
+    for (size_t j = 1; j <= count; j++) {
+        reach[j] = false;
+    }
+    for (size_t k = pi; k < parts.size(); k++) {
+        const Part& p = parts[k];
+        bool any = false;
+        if (p.any_names) {
+            for (size_t j = 0; j <= count; j++) {
+                any = any || reach[j];
+                reach[j] = any;
             }
+        } else {
+            // From the end down, so that each count moves on once.
+            for (size_t j = count; j > 0; j--) {
+                reach[j] = reach[j - 1] && part_matches(p, names[j - 1]);
+                any = any || reach[j];
+            }
+            reach[0] = false;
         }
-        return false;
+        if (!any) {
+            return false;
+        }
     }
-    if (count == 0) {
-        return false;
-    }
-    return part_matches(p, names[0]) && match_parts(parts, pi + 1, names + 1, count - 1);
+    return reach[count];
 }
 
 // $NAME and ${NAME} replaced by the environment's values ("" when unset);
