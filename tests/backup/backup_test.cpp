@@ -128,10 +128,8 @@ class Backup : public ::testing::Test {
     // The files the next backup saves, as its dry run reports them.
     std::set<std::string> restic_would_save() const
     {
-        std::string script = readme("# your backup script");
-        size_t at = script.find("restic backup ");
-        EXPECT_NE(at, std::string::npos) << script;
-        std::string command = script.substr(at, script.find(" &&", at) - at);
+        std::string command = qortest::command_at(readme("# your backup script"), "restic backup ");
+        EXPECT_NE(command, "");
         command.insert(std::string("restic backup ").size(), "--dry-run -vv ");
         auto r = sh(command);
         EXPECT_EQ(r.status, 0) << r.err;

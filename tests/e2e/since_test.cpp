@@ -199,8 +199,9 @@ TEST(SinceRun, StampAloneDecidesWhateverTheStoredAttribute)
         << screens.out;
 }
 
-// An exclude line of many "**" parts, against a path 40 names deep that
-// it does not match: the run ends at once (a hang would pass the timeout,
+// An exclude line of many "**" parts (or "*", or a regular expression
+// that backtracks), against a path 40 names deep that it does not match,
+// in each form: the run ends at once (a hang would pass the timeout,
 // which only a hang can reach) and lists the file.
 TEST(SinceRun, PathologicalExcludeLineEndsInTime)
 {
@@ -208,11 +209,18 @@ TEST(SinceRun, PathologicalExcludeLineEndsInTime)
     for (int i = 0; i < 12; i++) {
         line += "**/a/";
     }
+    std::string stars;
+    for (int i = 0; i < 12; i++) {
+        stars += "*a";
+    }
     const struct {
         const char* form;  // QOR_BACKUP
         std::string line;
     } rows[] = {
         {"restic", line + "b/f.txt"},
+        {"borg", "sh:" + line + "b/f.txt"},
+        {"borg", "fm:" + stars + "*b/f.txt"},
+        {"borg", "re:^(a/|a/a/)*b/f\\.txt$"},  // a match limit ends it
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.form);

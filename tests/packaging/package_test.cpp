@@ -50,6 +50,7 @@ TEST(Package, InstallsEverythingAndRemovesCleanly)
         EXPECT_NE(contents.out.find(std::string(" ") + file + "\n"), std::string::npos) << file;
     auto depends = qortest::run_process({"dpkg-deb", "--field", deb, "Depends"}, "/", {}, "");
     EXPECT_EQ(depends.out.rfind("libc6 (>= ", 0), 0u) << "from dpkg-shlibdeps: " << depends.out;
+    EXPECT_NE(depends.out.find("libpcre2-8-0"), std::string::npos) << depends.out;
 
     auto lintian = qortest::run_process({"lintian", "--fail-on", "error", deb}, "/", {}, "");
     EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;

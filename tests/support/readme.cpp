@@ -23,4 +23,20 @@ std::string readme_block(const std::string& path, const std::string& first_line)
     return block;
 }
 
+std::string command_at(const std::string& script, const std::string& start)
+{
+    size_t at = script.find(start);
+    if (at == std::string::npos)
+        return "";
+    std::string command;
+    for (size_t end; (end = script.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = script.substr(at, end - at);
+        bool more = !line.empty() && line.back() == '\\';
+        command += more ? line.substr(0, line.size() - 1) : line;
+        if (!more)
+            return command;
+    }
+    return command + script.substr(at);
+}
+
 }  // namespace qortest

@@ -45,7 +45,7 @@ static bool read_text(const std::string& path, std::string* text)
     return true;
 }
 
-bool parse_exclude(const char* text, ChangeRule* rule, std::string* error)
+bool parse_exclude(const char* text, BackupProgram program, ChangeRule* rule, std::string* error)
 {
     if (!text || !*text) {
         return true;
@@ -63,7 +63,9 @@ bool parse_exclude(const char* text, ChangeRule* rule, std::string* error)
     }
     auto set = std::make_shared<ExcludeSet>();
     std::string why;
-    if (!set->compile(patterns, &why)) {
+    bool ok = program == BackupProgram::kBorg ? set->compile_borg(patterns, &why)
+                                              : set->compile(patterns, &why);
+    if (!ok) {
         *error = quote_name(path) + ": " + why;
         return false;
     }

@@ -155,6 +155,7 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
     r.current = 2;
     r.hook = nullptr;
     r.host_names = false;
+    r.backup = BackupProgram::kRestic;
     r.entered_unsearched = -1;
     clear_reasons();
     clear_walk_errors();
@@ -174,8 +175,13 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
         fprintf(stderr, "qor: QOR_TIMEOUT: %s\n", error.c_str());
         end_run_early(kSinceStatus);
     }
+    if (!parse_backup_program(getenv("QOR_BACKUP"), &r.backup, &error)) {
+        fprintf(stderr, "qor: QOR_BACKUP: %s\n", error.c_str());
+        end_run_early(kSinceStatus);
+    }
+    rule.cache_tag_kept = r.backup != BackupProgram::kBorg;
     ChangeRule excludes;
-    if (!parse_exclude(getenv("QOR_EXCLUDE"), &excludes, &error)) {
+    if (!parse_exclude(getenv("QOR_EXCLUDE"), r.backup, &excludes, &error)) {
         fprintf(stderr, "qor: QOR_EXCLUDE: %s\n", error.c_str());
         end_run_early(kSinceStatus);
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/host/dos_services/backup_program.h"
 #include "platform/host/drive/drive.h"
 #include "platform/host/listings/listing_pool.h"
 
@@ -35,13 +36,14 @@ struct Run {
     int16_t current = 2;
     HardErrorHandler hook = nullptr;
     bool host_names = false;  // QOR_SINCE is set: typed long names may be host names
+    BackupProgram backup = BackupProgram::kRestic;  // QOR_BACKUP
     // A directory was made current by its bare name and nothing has been
     // searched since (see dirs.cpp): this drive, else -1.
     int16_t entered_unsearched = -1;
 };
 
-// The run, started on first use from QOR_DRIVES, QOR_SINCE and the
-// working directory, with the reasons it notes printed at its end.
+// The run, started on first use from QOR_DRIVES, QOR_SINCE, QOR_BACKUP,
+// QOR_EXCLUDE and the working directory, with the reasons it notes printed at its end.
 Run& run();
 
 // Starts the run afresh from QOR_DRIVES's and QOR_SINCE's values, in the

@@ -1,8 +1,10 @@
 // Cache directories by the Cache Directory Tagging convention: a directory
 // that holds a regular file CACHEDIR.TAG beginning with the convention's
 // signature is a cache, which backup programs leave out
-// (restic, borg and tar --exclude-caches). The tag file itself stays, as
-// restic keeps it; a tag without the signature does not count.
+// (restic, borg and tar --exclude-caches). The tag file itself stays
+// where restic's rules hold, as restic keeps it, and goes with the rest
+// where borg's do (ChangeRule::cache_tag_kept); a tag without the
+// signature does not count.
 #pragma once
 
 #include <string_view>

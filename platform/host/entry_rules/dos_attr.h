@@ -43,6 +43,7 @@ struct ChangeRule {
     bool by_ctime = false;
     struct timespec since {};  // the earliest time there is when no backup was ever made
     std::shared_ptr<const ExcludeSet> exclude;  // QOR_EXCLUDE's patterns, or null
+    bool cache_tag_kept = true;  // a cache shows its tag (restic's rule), else nothing (borg's)
 };
 
 // Where an entry is: by its directory, open, and its name in it, so that

@@ -5,7 +5,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include <memory>
+#include "platform/host/entry_rules/borg_patterns.h"
+#include "platform/host/entry_rules/name_parts.h"
 
 namespace dos::host {
 
@@ -130,51 +131,14 @@ Part make_part(std::string_view name)
     return part;
 }
 
-// Whether the parts from `pi` on match the names [0, count) exactly; a
-// "**" part takes any number of names. One pass over the parts keeps the
-// set of name counts that the parts so far can match: a "**" part spreads
-// each to all larger counts, any other part moves each one name on where
-// that name matches it. So every part is asked of every name at most
-// once, whatever the number of "**" parts: time bounded by the pattern's
-// size times the path's, where trying every way of sharing the names
-// among the "**" parts would take exponential time.
-bool match_parts(const std::vector<Part>& parts, size_t pi, const std::string_view* names,
-                 size_t count)
+// Whether the parts match the names [0, count) exactly; a "**" part takes
+// any number of names (name_parts.h).
+bool match_parts(const std::vector<Part>& parts, const std::string_view* names, size_t count)
 {
-    // reach[j]: the parts so far match names [0, j). On the stack for the
-    // usual depths.
-    bool small[128];
-    std::unique_ptr<bool[]> big;
-    bool* reach = small;
-    if (count + 1 > sizeof small) {
-        big.reset(new bool[count + 1]);
-        reach = big.get();
-    }
-    reach[0] = true;
-    for (size_t j = 1; j <= count; j++) {
-        reach[j] = false;
-    }
-    for (size_t k = pi; k < parts.size(); k++) {
-        const Part& p = parts[k];
-        bool any = false;
-        if (p.any_names) {
-            for (size_t j = 0; j <= count; j++) {
-                any = any || reach[j];
-                reach[j] = any;
-            }
-        } else {
-            // From the end down, so that each count moves on once.
-            for (size_t j = count; j > 0; j--) {
-                reach[j] = reach[j - 1] && part_matches(p, names[j - 1]);
-                any = any || reach[j];
-            }
-            reach[0] = false;
-        }
-        if (!any) {
-            return false;
-        }
-    }
-    return reach[count];
+    return parts_match(
+        parts.size(), [&](size_t k) { return parts[k].any_names; },
+        [&](size_t k, std::string_view name) { return part_matches(parts[k], name); }, names,
+        count);
 }
 
 // $NAME and ${NAME} replaced by the environment's values ("" when unset);
@@ -261,6 +225,11 @@ bool is_blank(char c)
 
 }  // namespace
 
+uint32_t utf8_char(std::string_view s, size_t* i)
+{
+    return next_char(s, i);
+}
+
 bool name_matches(std::string_view p, std::string_view s)
 {
     size_t pi = 0, si = 0;
@@ -323,6 +292,20 @@ std::vector<std::string_view> split_host_path(std::string_view path)
     return names;
 }
 
+ExcludeSet::ExcludeSet() = default;
+ExcludeSet::~ExcludeSet() = default;
+
+bool ExcludeSet::empty() const
+{
+    return borg_ ? borg_->empty() : patterns_.empty() && !match_all_;
+}
+
+bool ExcludeSet::compile_borg(std::string_view text, std::string* error)
+{
+    borg_ = std::make_unique<BorgPatterns>();
+    return borg_->compile(text, error);
+}
+
 bool ExcludeSet::compile(std::string_view text, std::string* error)
 {
     for (size_t i = 0, number = 1; i < text.size(); number++) {
@@ -381,10 +364,10 @@ bool ExcludeSet::matches(const Pattern& p, const std::string_view* names, size_t
         return false;
     }
     if (p.anchored) {
-        return match_parts(p.parts, 0, names, count);
+        return match_parts(p.parts, names, count);
     }
     size_t m = p.parts.size();
-    return m <= count && match_parts(p.parts, 0, names + count - m, m);
+    return m <= count && match_parts(p.parts, names + count - m, m);
 }
 
 bool ExcludeSet::excludes(const std::vector<std::string_view>& dir, std::string_view name) const
@@ -392,7 +375,7 @@ bool ExcludeSet::excludes(const std::vector<std::string_view>& dir, std::string_
     if (match_all_) {
         return true;
     }
-    if (patterns_.empty()) {
+    if (patterns_.empty() && !borg_) {
         return false;
     }
     // The whole path's names on the stack for the usual depths.
@@ -408,6 +391,9 @@ bool ExcludeSet::excludes(const std::vector<std::string_view>& dir, std::string_
         names[k] = dir[k];
     }
     names[dir.size()] = name;
+    if (borg_) {
+        return borg_->excludes(names, count);
+    }
     for (const Pattern& p : patterns_) {
         if (matches(p, names, count)) {
             return true;
@@ -418,6 +404,9 @@ bool ExcludeSet::excludes(const std::vector<std::string_view>& dir, std::string_
 
 bool ExcludeSet::excludes_path_or_above(std::string_view path) const
 {
+    if (borg_) {
+        return borg_->excludes_path_or_above(path);
+    }
     std::vector<std::string_view> names = split_host_path(path);
     if (match_all_ && !names.empty()) {
         return true;

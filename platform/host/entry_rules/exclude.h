@@ -1,5 +1,6 @@
 // The user's exclude file (QOR_EXCLUDE): the patterns that the user gives
-// the backup program (restic's --exclude-file form), compiled once, and
+// the backup program (restic's --exclude-file form here, or borg's,
+// borg_patterns.h), compiled once, and
 // asked of every entry of a host-directory drive, so that what the backup
 // leaves out is left out of the list too.
 //
@@ -18,20 +19,29 @@
 // to a file that the program looks up by name (the backup catalog).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dos::host {
 
+class BorgPatterns;
+
 class ExcludeSet {
   public:
+    ExcludeSet();
+    ~ExcludeSet();
+
     // Compiles the patterns of an exclude file's text. False, with the
     // reason in `error`, for a malformed pattern (an unclosed "[", a
     // dangling "\").
     bool compile(std::string_view text, std::string* error);
 
-    bool empty() const { return patterns_.empty() && !match_all_; }
+    // Compiles them in the form borg reads instead (borg_patterns.h).
+    bool compile_borg(std::string_view text, std::string* error);
+
+    bool empty() const;
 
     // Whether the entry `name` of a directory whose host path is split
     // into its names as `dir` ("/home/me" is {"home", "me"}) matches a
@@ -62,13 +72,18 @@ class ExcludeSet {
         bool deep;                // holds a "**"
     };
     bool matches(const Pattern& p, const std::string_view* names, size_t count) const;
-    bool match_all_ = false;  // a pattern of "**" alone
+    bool match_all_ = false;              // a pattern of "**" alone
+    std::unique_ptr<BorgPatterns> borg_;  // borg's form, in place of the patterns below
 
     std::vector<Pattern> patterns_;
 };
 
 // Splits a host path into its names, in views of `path`.
 std::vector<std::string_view> split_host_path(std::string_view path);
+
+// One character of `s` at *i, as a code point, and *i past it; a byte
+// that begins no valid UTF-8 sequence is a character of its own.
+uint32_t utf8_char(std::string_view s, size_t* i);
 
 // Whether one name matches one part of a pattern (no "/" in either).
 // False also for a malformed part; `compile` refuses those beforehand.

@@ -403,7 +403,8 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
 
     if (tagged && is_cache_dir(fd)) {
-        // A cache: only its tag is shown.
+        // A cache: only its tag is shown, or nothing where the backup
+        // leaves the tag out too.
         stats.discard();  // what was read of the other entries is not shown
         batched = 0;
         size_t k = 0;
@@ -412,7 +413,9 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         }
         Raw tag = raws[k];
         raws.truncate();
-        raws.push_back(tag);
+        if (how.rule.cache_tag_kept) {
+            raws.push_back(tag);
+        }
     }
 
     // The status and attribute of the rest, shared out when there are many.

@@ -1,0 +1,21 @@
+// QOR_BACKUP, the backup program whose rules QOR follows on host-directory
+// drives: "restic" (unset or empty means restic) or "borg". It says in
+// which form QOR_EXCLUDE's file is read and whether a cache's tag file is
+// saved, and names the program whose repository holds the last backup.
+#pragma once
+
+#include <string>
+
+namespace dos::host {
+
+enum class BackupProgram { kRestic, kBorg };
+
+// Reads QOR_BACKUP's value into `program`. False, with a message for the
+// user in `error` (the value in it quoted as ls quotes names), for a value
+// that names no program QOR follows.
+bool parse_backup_program(const char* text, BackupProgram* program, std::string* error);
+
+// The run's backup program, as QOR_BACKUP named it when the run started.
+BackupProgram backup_program();
+
+}  // namespace dos::host
