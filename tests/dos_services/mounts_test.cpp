@@ -1,5 +1,6 @@
 // Mounts inside and under a host-directory drive: other mounts below its
-// root, bind mounts of its own file system included, are not shown, and a
+// root, bind mounts of its own file system included, are not shown but
+// named, and a
 // root whose mount goes or is replaced under the walk is not ready. Each
 // test mounts in a mount namespace of its own, so root only: skipped
 // otherwise.
@@ -8,6 +9,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,40 @@ TEST_F(Mounts, OtherMountsBelowTheRootAreNotShown)
     EXPECT_EQ(find_all("*.*", 0x10), (std::vector<std::string>{"FILE.TXT", "SUB"}));
     EXPECT_EQ(find_all("SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "A.TXT"}));
     EXPECT_EQ(find_all("SELF\\*.*", 0x10), std::vector<std::string>{});
+    // Each is named, as one that passes something over.
+    EXPECT_TRUE(dos::host::any_unsearched());
+    std::vector<std::string> named;
+    for (const dos::host::Reason& r : dos::host::take_reasons()) {
+        named.push_back(r.where.substr(tree.path("C").size()) + ": " + r.why);
+    }
+    std::sort(named.begin(), named.end());
+    const std::string why =
+        "is a mount point (another file system, or another mount of the "
+        "drive's own); nothing below it is listed";
+    EXPECT_EQ(named, (std::vector<std::string>{"/BFILE.TXT: " + why, "/BOUND: " + why,
+                                               "/SELF: " + why, "/TMP: " + why}));
+}
+
+// Past a few mount points, the rest are counted.
+TEST_F(Mounts, ManyMountPointsAreCounted)
+{
+    tree.dir("C");
+    for (int i = 0; i < 8; i++) {
+        std::string point = "C/M" + std::to_string(i);
+        tree.dir(point);
+        mount_at("none", point, 0);
+    }
+    dos::testing::reset(("C=" + tree.path("C")).c_str(), tree.path("C").c_str());
+    EXPECT_EQ(find_all("*.*", 0x10), std::vector<std::string>{});
+    std::vector<dos::host::Reason> reasons = dos::host::take_reasons();
+    ASSERT_EQ(reasons.size(), 6u);
+    for (size_t i = 0; i < 5; i++) {
+        EXPECT_EQ(reasons[i].where.rfind(tree.path("C/M"), 0), 0u) << reasons[i].where;
+    }
+    EXPECT_EQ(reasons[5].where, "");
+    EXPECT_EQ(reasons[5].why,
+              "3 more mount points below a drive's root, with nothing below them "
+              "listed");
 }
 
 // The walk reads the drive, then its mount goes (lazily, so that what the

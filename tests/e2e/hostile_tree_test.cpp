@@ -144,3 +144,50 @@ TEST(Unreadable, WhatTheWalkCouldNotLookAtIsTold)
 }
 
 }  // namespace
+
+namespace {
+
+// A file system mounted below the drive's root (a USB stick under the
+// home): --list and the screens list the drive's own file system, and
+// name the mount point on standard error after the list; --list ends
+// with status 1, as a run that passed something over. In a mount
+// namespace of its own, so root only: skipped otherwise.
+TEST(MountPoint, IsNamedAfterTheList)
+{
+    if (geteuid() != 0 ||
+        qortest::run_process({"unshare", "--mount", "--propagation", "private", "true"}, "/", {},
+                             "")
+                .status != 0) {
+        GTEST_SKIP() << "needs root and a mount namespace of its own";
+    }
+    qortest::TempTree tree;
+    tree.file("c/DOCS/A.TXT", 0x20);
+    tree.dir("c/MNT/USB");
+    const std::string usb = tree.path("c/MNT/USB");
+    const std::string why = "qor: " + usb +
+                            ": is a mount point (another file system, or another mount of the "
+                            "drive's own); nothing below it is listed\n";
+    auto in_namespace = [&](std::vector<std::string> argv, const std::string& keys) {
+        std::vector<std::string> full = {
+            "unshare",
+            "--mount",
+            "--propagation",
+            "private",
+            "sh",
+            "-c",
+            "mount -t tmpfs none \"$0\" && echo x > \"$0/ON_USB.TXT\" && exec \"$@\"",
+            usb};
+        full.insert(full.end(), argv.begin(), argv.end());
+        return qortest::run_process(full, tree.path("c"), drive_c(tree.path("c")), keys);
+    };
+    auto list = in_namespace({"timeout", "20", qortest::qor_binary(), "--list", "C"}, "");
+    EXPECT_EQ(list.status, 1) << list.err;
+    EXPECT_EQ(list.out, tree.path("c/DOCS/A.TXT") + "\n");
+    EXPECT_EQ(list.err, why);
+    auto screens = in_namespace({"timeout", "20", qortest::qor_binary(), "/C"}, "xxxx");
+    EXPECT_NE(screens.out.find("C:\\DOCS\\A.TXT"), std::string::npos) << screens.out;
+    EXPECT_EQ(screens.out.find("ON_USB.TXT"), std::string::npos) << screens.out;
+    EXPECT_EQ(screens.err, why);
+}
+
+}  // namespace

@@ -21,9 +21,17 @@ struct Reasons {
     std::vector<Reason> list;                            // in the order first noted
     std::set<std::pair<std::string, std::string>> seen;  // (where, why) of list
     bool unsearched = false;
-    size_t past_limits[26] = {};  // per drive letter: directories past DOS's limits
-    size_t past_at[26] = {};      // per drive letter: 1 + the index of its reason in list
+    size_t past_limits[26] = {};   // per drive letter: directories past DOS's limits
+    size_t past_at[26] = {};       // per drive letter: 1 + the index of its reason in list
+    std::set<std::string> mounts;  // mount points noted
+    size_t mounts_at = 0;          // 1 + the index of the reason that counts the rest
 } reasons;
+
+// Mount points named one by one; past them, one reason counts the rest.
+constexpr size_t kNamedMounts = 5;
+constexpr char kMountWhy[] =
+    "is a mount point (another file system, or another mount of the "
+    "drive's own); nothing below it is listed";
 
 // Leaves errno unchanged, so a drive may note a reason before it looks at
 // errno itself.
@@ -71,6 +79,27 @@ void note_past_dos_limits(char letter)
         reasons.list.push_back(Reason{"", "", true});
         reasons.past_at[d] = reasons.list.size();
     }
+}
+
+void note_mount_point(const std::string& where)
+{
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    reasons.unsearched = true;
+    if (!reasons.mounts.insert(where).second)
+        return;
+    if (reasons.mounts.size() <= kNamedMounts) {
+        reasons.list.push_back(Reason{where, kMountWhy, true});
+    } else if (reasons.mounts_at == 0) {
+        reasons.list.push_back(Reason{"", "", true});
+        reasons.mounts_at = reasons.list.size();
+    }
+}
+
+// The reason that counts the mount points past those named.
+static std::string more_mounts_text(size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " more mount point" : " more mount points") +
+           " below a drive's root, with nothing below " + (count == 1 ? "it" : "them") + " listed";
 }
 
 // The reason of a drive's directories past DOS's limits, with its count.
@@ -142,6 +171,11 @@ std::vector<Reason> take_reasons()
                 past_limits_text(static_cast<char>('A' + d), reasons.past_limits[d]);
         reasons.past_at[d] = reasons.past_limits[d] = 0;
     }
+    if (reasons.mounts_at != 0)
+        reasons.list[reasons.mounts_at - 1].why =
+            more_mounts_text(reasons.mounts.size() - kNamedMounts);
+    reasons.mounts.clear();
+    reasons.mounts_at = 0;
     std::vector<Reason> out;
     out.swap(reasons.list);
     reasons.seen.clear();
@@ -154,6 +188,8 @@ void clear_reasons()
     reasons.list.clear();
     reasons.seen.clear();
     reasons.unsearched = false;
+    reasons.mounts.clear();
+    reasons.mounts_at = 0;
     for (int d = 0; d < 26; d++)
         reasons.past_at[d] = reasons.past_limits[d] = 0;
 }

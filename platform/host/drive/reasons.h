@@ -44,6 +44,12 @@ void note_unsearched_errno(const std::string& where, int err,
 // changed files, since its view has no such limits.
 void note_past_dos_limits(char letter);
 
+// A mount point below a drive's root at the host path `where` (another
+// file system, or another mount of the drive's own), which the drive does
+// not show: nothing below it is listed. The first few are named one by
+// one; one more reason counts the rest.
+void note_mount_point(const std::string& where);
+
 // An image whose FAT volume could not be mounted: `code` is the device
 // error that mounting met (2 the image cannot be opened, 7 no FAT volume
 // or no such partition, 8 the image ends too soon, 11 a read fault);

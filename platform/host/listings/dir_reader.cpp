@@ -17,6 +17,7 @@
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
+#include "platform/host/drive/reasons.h"
 #include "platform/host/entry_rules/cache_tag.h"
 #include "platform/host/entry_rules/name_sort.h"
 #include "platform/host/entry_rules/short_name.h"
@@ -51,6 +52,7 @@ class StatEntries : public SharedWork {
         : SharedWork(count, kChunkEntries),
           fd_(fd),
           dir_st_(dir_st),
+          path_(path),
           how_(how),
           names_(names),
           raws_(raws)
@@ -132,10 +134,12 @@ class StatEntries : public SharedWork {
         } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             return;  // fifos, sockets and devices have no place on a DOS disk
         } else if (st.st_dev != how_.root_dev) {
-            return;  // another file system mounted inside the drive
+            note_mount_point(entry_path(name));  // another file system mounted inside the drive
+            return;
         } else if (es.mnt_id != 0 && how_.root_mnt != 0 ? es.mnt_id != how_.root_mnt
                                                         : is_dir_mount_point(st, name)) {
-            return;  // another mount of it, a bind mount, inside the drive
+            note_mount_point(entry_path(name));  // another mount of it, a bind mount
+            return;
         }
         raw->shown = true;
         bool is_dir = S_ISDIR(st.st_mode);
@@ -170,8 +174,19 @@ class StatEntries : public SharedWork {
         return S_ISDIR(st.st_mode) && is_mount_point(dir_st_, name);
     }
 
+    // The host path of the entry `name`, for a message.
+    std::string entry_path(const char* name) const
+    {
+        std::string p(path_);
+        if (p.empty() || p.back() != '/') {
+            p += '/';
+        }
+        return p + name;
+    }
+
     int fd_;
     const struct stat& dir_st_;
+    std::string_view path_;  // the directory's host path
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
