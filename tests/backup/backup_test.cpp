@@ -320,3 +320,82 @@ TEST_F(Backup, RecipeListsAnEditMadeDuringTheBackup)
 }
 
 }  // namespace
+
+namespace {
+
+// The README's scripts put the stamp in place when the backup succeeded,
+// restic's status 3 and borg's 1 (done, some file not read) counted as
+// success, and leave the old stamp otherwise. The backup programs are
+// stand-ins that end with the status of the row.
+TEST(Recipe, StampGoesInPlaceWhenTheBackupSucceeded)
+{
+    const struct {
+        const char* script;  // its first line in the README
+        const char* program;
+        int status;
+        bool in_place;
+    } rows[] = {
+        {"# your backup script", "restic", 0, true},
+        {"# your backup script", "restic", 3, true},
+        {"# your backup script", "restic", 1, false},
+        {"# your backup script", "restic", 130, false},
+        {"# your backup script, for borg", "borg", 0, true},
+        {"# your backup script, for borg", "borg", 1, true},
+        {"# your backup script, for borg", "borg", 2, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.program) + " " + std::to_string(row.status));
+        qortest::TempDir root("qor-recipe");
+        const std::string home = root.file("home"), bin = root.file("bin");
+        ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+        const std::string program = bin + "/" + row.program;
+        qortest::write_file(program, "#!/bin/sh\nexit " + std::to_string(row.status) + "\n");
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+        std::string script = qortest::readme_block(QOR_README, row.script);
+        ASSERT_NE(script.find(std::string(row.program) + " "), std::string::npos) << script;
+        auto r = qortest::run_process({"sh", "-c", script}, home,
+                                      {{"HOME", home}, {"PATH", bin + ":" + getenv("PATH")}}, "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(access((home + "/backup/catalog.log").c_str(), F_OK) == 0, row.in_place);
+    }
+}
+
+// The README's systemd units, for restic and for borg, as systemd reads
+// them.
+TEST(Recipe, UnitsAreVerifiedBySystemd)
+{
+    qortest::TempDir units("qor-units");
+    qortest::TempDir runtime("qor-runtime");
+    ASSERT_EQ(chmod(runtime.path().c_str(), 0700), 0);
+    const std::string restic =
+        qortest::readme_block(QOR_README, "# ~/.config/systemd/user/backup.service");
+    const std::string timer =
+        qortest::readme_block(QOR_README, "# ~/.config/systemd/user/backup.timer");
+    // borg's own line, indented in the README.
+    const std::string text = qortest::read_file(QOR_README);
+    size_t at = text.find("\n    ExecStart=/usr/bin/borg ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string borg_start = text.substr(at + 5, text.find('\n', at + 1) - at - 4);
+    ASSERT_NE(restic, "");
+    std::string borg = restic;
+    auto replace_line = [&](const std::string& start, const std::string& line) {
+        size_t at = borg.find(start);
+        ASSERT_NE(at, std::string::npos) << start;
+        borg.replace(at, borg.find('\n', at) + 1 - at, line);
+    };
+    replace_line("ExecStart=", borg_start);
+    replace_line("SuccessExitStatus=", "SuccessExitStatus=1\n");
+    replace_line("EnvironmentFile=", "EnvironmentFile=%h/.config/borg/env\n");
+    for (const std::string& service : {restic, borg}) {
+        qortest::write_file(units.file("backup.service"), service);
+        qortest::write_file(units.file("backup.timer"), timer);
+        auto r = qortest::run_process({"systemd-analyze", "--user", "verify", "--man=no",
+                                       units.file("backup.timer"), units.file("backup.service")},
+                                      "/", {{"XDG_RUNTIME_DIR", runtime.path()}}, "");
+        EXPECT_EQ(r.status, 0) << service << r.err;
+        EXPECT_EQ(r.err, "") << "a warning is a setting systemd ignores";
+    }
+}
+
+}  // namespace
