@@ -158,8 +158,9 @@ TEST(SinceRun, ListIsWhatFindCnewerFinds)
 
 // Files that a Samba share marks (hidden, system, the archive bit clear or
 // set) and that were edited after the backup: --list names every one, as
-// the backup saves them, without reading a stored attribute; the screens
-// keep DOS's view and leave out the hidden and system ones.
+// the backup saves them, without reading a stored attribute, and walks a
+// directory the share hides; the screens keep DOS's view and leave out
+// the hidden and system ones.
 TEST(SinceRun, StampAloneDecidesWhateverTheStoredAttribute)
 {
     qortest::TempTree tree;
@@ -169,12 +170,15 @@ TEST(SinceRun, StampAloneDecidesWhateverTheStoredAttribute)
     for (int i = 0; i < 5; i++) {
         tree.file(std::string("c/share/") + marked[i], attribs[i]);
     }
+    tree.file("c/share/HIDDIR/in.txt", -1);
+    tree.attrib("c/share/HIDDIR", 0x12);  // a directory the share hides
     tree.file("c/backup/catalog.log", -1);
     const std::string stamp = tree.path("c/backup/catalog.log");
     ASSERT_TRUE(qortest::pass_clock(tree.path("probe"), qortest::ctime_of(stamp)));
     for (int i = 0; i < 4; i++) {
         append(c + "/share/" + marked[i], "edited on the share\n");
     }
+    append(c + "/share/HIDDIR/in.txt", "edited\n");
 
     auto list = qortest::run_process(
         {"strace", "-f", "-qq", "-o", tree.path("trace"), qortest::qor_binary(), "--list", "C"}, c,
@@ -182,8 +186,9 @@ TEST(SinceRun, StampAloneDecidesWhateverTheStoredAttribute)
     EXPECT_EQ(list.status, 0) << list.err;
     std::vector<std::string> paths = lines_of(list.out);
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{c + "/share/archive.txt", c + "/share/clear.txt",
-                                               c + "/share/hidden.txt", c + "/share/system.txt"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{c + "/share/HIDDIR/in.txt", c + "/share/archive.txt",
+                                               c + "/share/clear.txt", c + "/share/hidden.txt",
+                                               c + "/share/system.txt"}));
     std::string trace = output_of("cat " + sh_quote(tree.path("trace")));
     EXPECT_NE(trace.find("getdents64"), std::string::npos) << "a trace of the walk";
     // getxattrat is syscall 464 to an strace that does not know it yet.
