@@ -281,6 +281,11 @@ TEST_F(Backup, ListIsWhatTheNextBackupSaves)
                             "backup/catalog.log", "share/untouched.doc"}) {
         EXPECT_EQ(listed.count(home + "/" + rel), 0u) << rel;
     }
+
+    // Right after a backup by the README's recipe, nothing.
+    ASSERT_TRUE(
+        qortest::pass_clock(root.file("probe"), qortest::ctime_of(home + "/backup/catalog.log")));
+    EXPECT_EQ(qor_list(), std::set<std::string>{});
 }
 
 // The README's recipe keeps an edit made while the backup runs: the stamp
