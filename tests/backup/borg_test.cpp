@@ -215,11 +215,13 @@ TEST_F(Borg, LineBorgRefusesEndsTheRunWithStatusTwo)
         const char* message;
     } rows[] = {
         {"A malformed regular expression", "re:(unclosed",
-         ": line 2: \"re:(unclosed\" is no valid regular expression: missing closing "
+         ": line 2: 're:(unclosed' is no valid regular expression: missing closing "
          "parenthesis at offset 9\n"},
         {"An unknown style", "zz:docs",
-         ": line 2: \"zz:docs\" has an unknown pattern style "
-         "\"zz\" (fm, sh, re, pp or pf)\n"},
+         ": line 2: zz:docs has an unknown pattern style \"zz\" (fm, sh, re, pp or pf)\n"},
+        {"Control bytes are shown escaped", "re:\x1b]0;x\x07(",
+         ": line 2: 're:'$'\\033'']0;x'$'\\a''(' is no valid regular expression: missing "
+         "closing parenthesis at offset 7\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

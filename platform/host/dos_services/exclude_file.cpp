@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/host/dos_services/quote.h"
+#include "platform/host/entry_rules/borg_patterns.h"
 
 namespace dos::host {
 
@@ -63,9 +64,14 @@ bool parse_exclude(const char* text, BackupProgram program, ChangeRule* rule, st
     }
     auto set = std::make_shared<ExcludeSet>();
     std::string why;
-    bool ok = program == BackupProgram::kBorg ? set->compile_borg(patterns, &why)
-                                              : set->compile(patterns, &why);
-    if (!ok) {
+    if (program == BackupProgram::kBorg) {
+        PatternError bad;
+        if (!set->compile_borg(patterns, &bad)) {
+            *error = quote_name(path) + ": line " + std::to_string(bad.line) + ": " +
+                     quote_name(bad.text) + " " + bad.why;
+            return false;
+        }
+    } else if (!set->compile(patterns, &why)) {
         *error = quote_name(path) + ": " + why;
         return false;
     }

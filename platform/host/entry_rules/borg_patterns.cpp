@@ -136,12 +136,6 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// A line's number and text, for a message.
-std::string line_named(size_t number, std::string_view line)
-{
-    return "line " + std::to_string(number) + ": \"" + std::string(line) + "\"";
-}
-
 // The path of `names` joined by "/", without a leading "/", in this
 // thread's room.
 std::string_view joined(const std::string_view* names, size_t count)
@@ -201,7 +195,7 @@ bool BorgPatterns::empty() const
     return patterns_.empty() && full_.empty();
 }
 
-bool BorgPatterns::compile(std::string_view text, std::string* error)
+bool BorgPatterns::compile(std::string_view text, PatternError* error)
 {
     for (size_t i = 0, number = 1; i < text.size(); number++) {
         size_t end = text.find('\n', i);
@@ -222,8 +216,9 @@ bool BorgPatterns::compile(std::string_view text, std::string* error)
         std::string_view style, body;
         split_style(line, &style, &body);
         if (style != "fm" && style != "sh" && style != "re" && style != "pp" && style != "pf") {
-            *error = line_named(number, line) + " has an unknown pattern style \"" +
-                     std::string(style) + "\" (fm, sh, re, pp or pf)";
+            *error = {number, std::string(line),
+                      "has an unknown pattern style \"" + std::string(style) +
+                          "\" (fm, sh, re, pp or pf)"};
             return false;
         }
         if (style == "pf") {
@@ -240,9 +235,10 @@ bool BorgPatterns::compile(std::string_view text, std::string* error)
             if (!re) {
                 PCRE2_UCHAR why[256];
                 pcre2_get_error_message(code, why, sizeof why);
-                *error = line_named(number, line) +
-                         " is no valid regular expression: " + reinterpret_cast<const char*>(why) +
-                         " at offset " + std::to_string(at);
+                *error = {number, std::string(line),
+                          std::string("is no valid regular expression: ") +
+                              reinterpret_cast<const char*>(why) + " at offset " +
+                              std::to_string(at)};
                 return false;
             }
             p.style = Style::kRegex;

@@ -32,6 +32,14 @@
 
 namespace dos::host {
 
+// A line that borg refuses: its number, its text as the file has it, and
+// why, for a message that quotes the text.
+struct PatternError {
+    size_t line = 0;
+    std::string text;
+    std::string why;
+};
+
 class BorgPatterns {
   public:
     BorgPatterns();
@@ -40,9 +48,9 @@ class BorgPatterns {
     BorgPatterns& operator=(const BorgPatterns&) = delete;
 
     // Compiles the patterns of an exclude file's text. False, with the
-    // reason in `error`, for a line borg refuses: an unknown style or a
-    // malformed regular expression.
-    bool compile(std::string_view text, std::string* error);
+    // line and the reason in `error`, for a line borg refuses: an unknown
+    // style or a malformed regular expression.
+    bool compile(std::string_view text, PatternError* error);
 
     bool empty() const;
 

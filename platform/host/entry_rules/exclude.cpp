@@ -300,7 +300,7 @@ bool ExcludeSet::empty() const
     return borg_ ? borg_->empty() : patterns_.empty() && !match_all_;
 }
 
-bool ExcludeSet::compile_borg(std::string_view text, std::string* error)
+bool ExcludeSet::compile_borg(std::string_view text, PatternError* error)
 {
     borg_ = std::make_unique<BorgPatterns>();
     return borg_->compile(text, error);

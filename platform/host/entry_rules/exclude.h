@@ -27,6 +27,7 @@
 namespace dos::host {
 
 class BorgPatterns;
+struct PatternError;
 
 class ExcludeSet {
   public:
@@ -39,7 +40,7 @@ class ExcludeSet {
     bool compile(std::string_view text, std::string* error);
 
     // Compiles them in the form borg reads instead (borg_patterns.h).
-    bool compile_borg(std::string_view text, std::string* error);
+    bool compile_borg(std::string_view text, PatternError* error);
 
     bool empty() const;
 
