@@ -371,3 +371,40 @@ TEST_F(Borg, ListIsWhatTheNextBorgRunSaves)
 }
 
 }  // namespace
+
+namespace {
+
+// QOR_SINCE=borg: names borg as the backup program: unless QOR_BACKUP
+// says otherwise, its rules hold.
+TEST_F(Borg, SinceBorgRepositoryFollowsBorgsRules)
+{
+    borg_home = root.file("borg");
+    file("old.txt");
+    run("borg init --encryption none && borg create ::first " + sh_quote(home));
+    ASSERT_TRUE(qortest::pass_clock(root.file("probe"), qortest::ctime_of(home + "/old.txt")));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(1100));  // the archive's start, in seconds
+    file("keep.txt");
+    file("src/node_modules/x.js");
+    file("cache/CACHEDIR.TAG", kTag);
+    file("cache/blob");
+    const std::string excludes = root.file("excludes");
+    qortest::write_file(excludes, "sh:**/node_modules\n");
+    auto list = [&](const char* backup) {
+        auto e = env();
+        e.insert({{"QOR_DRIVES", "C=" + home},
+                  {"QOR_SINCE", "borg:"},
+                  {"QOR_EXCLUDE", excludes},
+                  {"QOR_BACKUP", backup}});
+        auto r =
+            qortest::run_process({"timeout", "20", QOR_BINARY, "--list", "-0", "C"}, home, e, "");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nul_ended(r.out);
+    };
+    EXPECT_EQ(list(""), std::set<std::string>{home + "/keep.txt"});
+    EXPECT_EQ(list("restic"),
+              (std::set<std::string>{home + "/cache/CACHEDIR.TAG", home + "/keep.txt",
+                                     home + "/src/node_modules/x.js"}));
+}
+
+}  // namespace

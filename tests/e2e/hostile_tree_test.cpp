@@ -150,7 +150,8 @@ namespace {
 // A file system mounted below the drive's root (a USB stick under the
 // home): --list and the screens list the drive's own file system, and
 // name the mount point on standard error after the list; --list ends
-// with status 1, as a run that passed something over. In a mount
+// with status 1, as a run that passed something over. --check, which
+// lists nothing, says nothing of it. In a mount
 // namespace of its own, so root only: skipped otherwise.
 TEST(MountPoint, IsNamedAfterTheList)
 {
@@ -188,6 +189,11 @@ TEST(MountPoint, IsNamedAfterTheList)
     EXPECT_NE(screens.out.find("C:\\DOCS\\A.TXT"), std::string::npos) << screens.out;
     EXPECT_EQ(screens.out.find("ON_USB.TXT"), std::string::npos) << screens.out;
     EXPECT_EQ(screens.err, why);
+    // --check lists nothing, and says nothing of mounts.
+    auto check =
+        in_namespace({qortest::qor_binary(), "--check", "C:\\DOCS\\A.TXT", "Friday", "7"}, "");
+    EXPECT_LT(check.status, 12) << check.err;
+    EXPECT_EQ(check.err, "");
 }
 
 }  // namespace

@@ -149,8 +149,15 @@ TEST(Limits, BindMountsAreKeptOutWithoutMountIds)
                 "unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", tree.path()};
             prefix.insert(prefix.end(), way.prefix.begin(), way.prefix.end());
             auto r = run(prefix, form, tree.path("c"));
-            EXPECT_EQ(r.status, unbound.status) << form.what << ", " << way.what << "\n" << r.err;
+            // The mount points are named after a list, and --list ends as
+            // a run that passed something over.
+            bool lists = form.args[0] != "--check";
+            int status = form.args[0] == "--list" ? 1 : unbound.status;
+            EXPECT_EQ(r.status, status) << form.what << ", " << way.what << "\n" << r.err;
             EXPECT_EQ(r.out, unbound.out) << form.what << ", " << way.what;
+            EXPECT_EQ(r.err.find("/c/SELF: is a mount point") != std::string::npos, lists)
+                << form.what << ", " << way.what << "\n"
+                << r.err;
         }
     }
 }

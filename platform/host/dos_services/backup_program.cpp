@@ -9,9 +9,14 @@
 
 namespace dos::host {
 
-bool parse_backup_program(const char* text, BackupProgram* program, std::string* error)
+bool parse_backup_program(const char* text, BackupProgram fallback, BackupProgram* program,
+                          std::string* error)
 {
-    if (!text || !*text || strcmp(text, "restic") == 0) {
+    if (!text || !*text) {
+        *program = fallback;
+        return true;
+    }
+    if (strcmp(text, "restic") == 0) {
         *program = BackupProgram::kRestic;
         return true;
     }

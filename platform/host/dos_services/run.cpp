@@ -175,7 +175,12 @@ void start_run(const char* drive_map, const char* since, const char* host_cwd)
         fprintf(stderr, "qor: QOR_TIMEOUT: %s\n", error.c_str());
         end_run_early(kSinceStatus);
     }
-    if (!parse_backup_program(getenv("QOR_BACKUP"), &r.backup, &error)) {
+    // The repository QOR_SINCE names tells which program backs up, unless
+    // QOR_BACKUP says.
+    BackupProgram by_since = repository::program_named(since) == repository::Program::kBorg
+                                 ? BackupProgram::kBorg
+                                 : BackupProgram::kRestic;
+    if (!parse_backup_program(getenv("QOR_BACKUP"), by_since, &r.backup, &error)) {
         fprintf(stderr, "qor: QOR_BACKUP: %s\n", error.c_str());
         end_run_early(kSinceStatus);
     }

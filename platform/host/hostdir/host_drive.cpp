@@ -221,7 +221,7 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     if (!listing) {
         return nullptr;
     }
-    tell_problems(*listing);
+    tell_problems(*listing, ahead != Ahead::kNone);
     if (from_helpers) {
         // Below any directory lie subdirectories, read in full. A listing
         // whose directory is not held (a helper found nothing below it to
@@ -246,15 +246,20 @@ ReadHow HostDrive::read_how(bool subdirectory, bool detailed, Ahead ahead) const
 
 // Tells what a listing could not look at: entries whose status could not
 // be had (the directory cannot be searched), and stored attributes that
-// could not be read, with what the listing made of those entries.
-void HostDrive::tell_problems(const Listing& listing)
+// could not be read, with what the listing made of those entries; and,
+// for a walk's search (`walk`), the mount points it passes over, which
+// only a list leaves out (a lookup of a catalog does not).
+void HostDrive::tell_problems(const Listing& listing, bool walk)
 {
+    std::string prefix = listing.path.back() == '/' ? listing.path : listing.path + '/';
+    for (size_t k = 0; walk && k < listing.mounts.size(); k++) {
+        note_mount_point(prefix + (listing.names.data() + listing.mounts[k]));
+    }
     if (listing.stat_errno != 0) {
         note_unsearched_errno(listing.path, listing.stat_errno, "cannot be searched");
     }
     for (const Unread& u : listing.unread) {
         const char* done = u.is_dir ? "searched as a plain directory" : "listed as changed";
-        std::string prefix = listing.path.back() == '/' ? listing.path : listing.path + '/';
         note_unsearched_errno(prefix + (listing.names.data() + u.name_at), u.err,
                               "its stored attribute cannot be read", done);
     }

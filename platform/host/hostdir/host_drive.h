@@ -78,7 +78,7 @@ class HostDrive : public Drive {
     void thin_held();
     void hold_dir(const std::string& path, DirRef fd, time_t mtime);
     const HeldDir* held_at(const std::string& path) const;
-    void tell_problems(const Listing& listing);
+    void tell_problems(const Listing& listing, bool walk);
     void note_unsearchable(const std::string& path, int err);
     void close_dirs(size_t keep);
     ReadAhead* read_ahead();

@@ -17,7 +17,6 @@
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/drive/drive.h"
-#include "platform/host/drive/reasons.h"
 #include "platform/host/entry_rules/cache_tag.h"
 #include "platform/host/entry_rules/name_sort.h"
 #include "platform/host/entry_rules/short_name.h"
@@ -34,6 +33,7 @@ namespace {
 struct Raw {
     uint32_t name_at;  // in the names block
     bool shown;        // a regular file or a directory of the drive's file system
+    bool mount;        // not shown: a mount point
     bool is_link;
     uint8_t attrib;
     uint16_t time_word;
@@ -52,7 +52,6 @@ class StatEntries : public SharedWork {
         : SharedWork(count, kChunkEntries),
           fd_(fd),
           dir_st_(dir_st),
-          path_(path),
           how_(how),
           names_(names),
           raws_(raws)
@@ -114,6 +113,7 @@ class StatEntries : public SharedWork {
         EntryStat es;
         const struct stat& st = es.st;
         raw->shown = false;
+        raw->mount = false;
         if (!stat_entry(fd_, name, false, &es)) {
             throw_if_device_error(errno, 2);
             if (errno != ENOENT) {
@@ -134,11 +134,11 @@ class StatEntries : public SharedWork {
         } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             return;  // fifos, sockets and devices have no place on a DOS disk
         } else if (st.st_dev != how_.root_dev) {
-            note_mount_point(entry_path(name));  // another file system mounted inside the drive
+            raw->mount = true;  // another file system mounted inside the drive
             return;
         } else if (es.mnt_id != 0 && how_.root_mnt != 0 ? es.mnt_id != how_.root_mnt
                                                         : is_dir_mount_point(st, name)) {
-            note_mount_point(entry_path(name));  // another mount of it, a bind mount
+            raw->mount = true;  // another mount of it, a bind mount, inside the drive
             return;
         }
         raw->shown = true;
@@ -174,19 +174,8 @@ class StatEntries : public SharedWork {
         return S_ISDIR(st.st_mode) && is_mount_point(dir_st_, name);
     }
 
-    // The host path of the entry `name`, for a message.
-    std::string entry_path(const char* name) const
-    {
-        std::string p(path_);
-        if (p.empty() || p.back() != '/') {
-            p += '/';
-        }
-        return p + name;
-    }
-
     int fd_;
     const struct stat& dir_st_;
-    std::string_view path_;  // the directory's host path
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
@@ -441,6 +430,9 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
         if (raw.shown && raw.unread) {
             listing->unread.push_back(
                 Unread{raw.name_at, raw.unread, (raw.attrib & FA_DIREC) != 0});
+        }
+        if (raw.mount) {
+            listing->mounts.push_back(raw.name_at);
         }
     }
     // The listing's own block of the names, of their size, before the

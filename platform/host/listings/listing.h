@@ -149,6 +149,10 @@ struct Listing {
     // stored attribute could not be read.
     int stat_errno = 0;
     PodBuffer<Unread> unread;
+    // The entries that are mount points (another file system, another
+    // mount of the drive's own), which the listing does not show: their
+    // host names in names.
+    PodBuffer<uint32_t> mounts;
 
     const char* host_name(const HostEntry& e) const { return names.data() + e.name_at; }
     // Memory held, for the bounds on listings kept.
