@@ -380,10 +380,11 @@ TEST_F(Borg, SinceBorgRepositoryFollowsBorgsRules)
 {
     borg_home = root.file("borg");
     file("old.txt");
+    // borg tells the archive's start in whole seconds: old.txt is made a
+    // second before it, the files after it a second after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     run("borg init --encryption none && borg create ::first " + sh_quote(home));
-    ASSERT_TRUE(qortest::pass_clock(root.file("probe"), qortest::ctime_of(home + "/old.txt")));
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(1100));  // the archive's start, in seconds
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     file("keep.txt");
     file("src/node_modules/x.js");
     file("cache/CACHEDIR.TAG", kTag);
