@@ -82,12 +82,14 @@ bool names_weekday(const char* arg)
 }
 
 // Whether `arg` is a number of days the screens' form reads as it stands:
-// decimal digits only, at most 32767 (DOS's 16 bits).
+// decimal digits only, at most 32767 (DOS's 16 bits), leading zeros
+// whatever their number ("0000007").
 bool is_day_count(const char* arg)
 {
-    if (!*arg || strlen(arg) > 5 || strspn(arg, "0123456789") != strlen(arg))
+    if (!*arg || strspn(arg, "0123456789") != strlen(arg))
         return false;
-    return atol(arg) <= 32767;
+    arg += strspn(arg, "0");
+    return strlen(arg) <= 5 && atol(arg) <= 32767;
 }
 
 // The arguments of --check, each checked before the catalog is looked
@@ -163,8 +165,8 @@ void check(int argc, char* argv[])
     if (outcome == Outcome::kNoCatalog) {
         printf("%s: %s; today %s\n", words_of(outcome), what.c_str(), today_iso.c_str());
     } else {
-        // The count as the screens show it, cut to DOS's 16 bits.
-        int count = static_cast<int16_t>(static_cast<int32_t>(differ));
+        // The count as the screens show it.
+        int count = static_cast<int>(shown_days(differ));
         printf("%s: last backup %s, today %s (%d %s, %d permitted)\n", words_of(outcome),
                iso_date(fldate.ft_year + 1980u, fldate.ft_month, fldate.ft_day).c_str(),
                today_iso.c_str(), count, count == 1 || count == -1 ? "day" : "days", days);

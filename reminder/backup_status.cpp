@@ -86,6 +86,11 @@ float backup_age(const dos::date& today, const dos::ftime& fldate)
     return now - then;
 }
 
+int32_t shown_days(float differ)
+{
+    return static_cast<int32_t>(differ);
+}
+
 // A difference equal to the permitted days is not overdue; on the
 // scheduled day, a backup made that same day leaves nothing to advise.
 Outcome decide(float differ, int16_t days, int16_t weekday, int16_t dow)

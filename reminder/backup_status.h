@@ -39,6 +39,11 @@ bool find_catalog(const char* fullpath, char* filename, bool report);
 // Days from the catalog's last-write date to today, by day numbers.
 float backup_age(const dos::date& today, const dos::ftime& fldate);
 
+// The days that backup_age gives, as every message shows them: the whole
+// number itself. The dates a system reports lie at most 46,751 days apart,
+// past the 16 bits of DOS's integers but well within 32.
+int32_t shown_days(float differ);
+
 // The outcome for a catalog that was found: overdue when more days than
 // permitted have passed, else the scheduled day when today is the backup
 // weekday and no backup was made today, else informational.

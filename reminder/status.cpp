@@ -85,8 +85,10 @@ void fullcheck(char* argv[])
                      fldate.ft_year + 1980u);
 
     float differ = backup_age(today, fldate);
-    // Whole days, well within 32 bits; the message shows DOS's 16 bits.
-    int16_t count = static_cast<int16_t>(static_cast<int32_t>(differ));
+    // cprintf's %d takes an int, 32 bits wide in every build (g++ -m16's
+    // too), so a count past 32767 shows as it is.
+    static_assert(sizeof(int) >= sizeof(int32_t), "the count needs 32 bits");
+    int count = static_cast<int>(shown_days(differ));
 
     Outcome outcome = decide(differ, days, outregs.h.al, dow);
     if (outcome == Outcome::kOverdue) {

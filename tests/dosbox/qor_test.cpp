@@ -116,6 +116,26 @@ TEST_F(DosBoxQor, OverdueOutcome)
     EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
 }
 
+// A catalog of 1 January 1980 seen on Thursday 9 May 2086: 38,845 days,
+// past the 16 bits of DOS's integers, shown as they are.
+TEST_F(DosBoxQor, CountPastSixteenBits)
+{
+    std::vector<FatEntry> d = {{"CAT.LOG", false, "-a", "1980-01-01 12:00"}};
+    s.add_floppy('D', d);
+    s.line("SETDATE 2086 5 9");
+    s.line("IF ERRORLEVEL 1 SNAP NODATE.TXT");
+    s.line("KEYS x y");
+    run_qor(s, "d:\\cat.log Friday 7 D");
+    ASSERT_TRUE(s.run()) << s.error();
+    ASSERT_FALSE(s.has_file("NODATE.TXT")) << "DOS refused the date";
+    Screen pause = s.screen("SCR01.TXT");
+    EXPECT_EQ(pause.row_trimmed(2), " Today is Thursday, 5/9/2086");
+    EXPECT_EQ(pause.row_trimmed(3), " Your Hard Disk was last backed up on 1/1/1980");
+    EXPECT_EQ(pause.row_trimmed(5),
+              " It has been 38845 days since the last backup.  Back up NOW!!!");
+    EXPECT_FALSE(s.has_file("ERRLEVEL.TXT")) << "exit status not 0";
+}
+
 TEST_F(DosBoxQor, QuickCheckWithPageBreak)
 {
     std::vector<FatEntry> d = {{"DOCS", true, "", ""}};

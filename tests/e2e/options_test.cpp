@@ -171,6 +171,26 @@ TEST(Options, CommandLines)
          12,
          "no backup catalog",
          ""},
+        {"check: any number of leading zeros is taken",
+         {"--check", "C:\\CAT.LOG", "thu", "0000007"},
+         12,
+         "no backup catalog",
+         ""},
+        {"check: the largest count after a zero is taken",
+         {"--check", "C:\\CAT.LOG", "thu", "032767"},
+         12,
+         "no backup catalog",
+         ""},
+        {"check: a zero before a count past 16 bits hides nothing",
+         {"--check", "C:\\CAT.LOG", "thu", "0032768"},
+         2,
+         "",
+         "0032768 is no number"},
+        {"check: zeros alone are 0",
+         {"--check", "C:\\CAT.LOG", "thu", "000000"},
+         12,
+         "no backup catalog",
+         ""},
     };
     for (const OptionRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -269,6 +289,30 @@ TEST(Options, CheckAtEachOutcomesBoundary)
         EXPECT_EQ(screens.status, 0) << screens.err;
         EXPECT_NE(screens.out.find(row.screen), std::string::npos) << screens.out;
     }
+}
+
+// A catalog of 1 January 1980 seen on 9 May 2086: 38,845 days, past
+// DOS's 16 bits, told as they are by --check and by the screens.
+TEST(Options, CountPastSixteenBits)
+{
+    qortest::TempTree tree;
+    tree.file("c/CAT.LOG", 0x20);
+    tree.date("c/CAT.LOG", 1980, 1, 1);
+    const std::string drives = "C=" + tree.path("c");
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"faketime", "2086-05-09 10:00:00", qortest::qor_binary()});
+        return qortest::run_process(args, tree.path("c"), env_for(drives), std::string(4, 'x'));
+    };
+    auto r = run({"--check", "C:\\CAT.LOG", "Friday", "7"});
+    EXPECT_EQ(r.status, 10) << r.err;
+    EXPECT_EQ(r.out,
+              "backup overdue: last backup 1980-01-01, today 2086-05-09 (38845 days, 7 "
+              "permitted)\n");
+    r = run({"C:\\CAT.LOG", "Friday", "7", "C"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" It has been 38845 days since the last backup.  Back up NOW!!!"),
+              std::string::npos)
+        << r.out;
 }
 
 // Every changed file of the screens' list, in its order, under the name

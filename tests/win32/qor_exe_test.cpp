@@ -491,6 +491,32 @@ TEST_F(QorExe, CheckOutcomes)
     }
 }
 
+// A catalog of 1 January 1980 seen on Thursday 9 May 2086: 38,845 days,
+// past DOS's 16 bits, told as they are on the screens and by --check.
+TEST_F(QorExe, CountPastSixteenBits)
+{
+    tree.file("e/CAT.LOG", 0x20);
+    tree.date("e/CAT.LOG", 1980, 1, 1);
+    wine::map_drive('E', tree.path("e"));
+    auto on_2086_05_09 = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = wine::qor_command(args);
+        argv[1] = "2086-05-09 10:00:00";  // the faketime's date
+        return wine::run(argv, tree.path("d"), "xx");
+    };
+    wine::Result r = on_2086_05_09({"--check", "e:\\cat.log", "Friday", "7"});
+    EXPECT_EQ(r.status, 10) << r.err;
+    EXPECT_EQ(r.out,
+              "backup overdue: last backup 1980-01-01, today 2086-05-09 (38845 days, 7 "
+              "permitted)\n");
+    r = on_2086_05_09({"e:\\cat.log", "Friday", "7", "D"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto pages = pages_of(r.out);
+    ASSERT_GE(pages.size(), 1u) << r.out;
+    ASSERT_GE(pages[0].size(), 5u) << r.out;
+    EXPECT_EQ(pages[0][1], " Today is Thursday, 5/9/2086");
+    EXPECT_EQ(pages[0][4], " It has been 38845 days since the last backup.  Back up NOW!!!");
+}
+
 // --list on a tree with long names: each changed file by its long Windows
 // path, the same files in the same order as the screens list them by their
 // short names; NUL-ended with -0. A directory past DOS's path limit is
