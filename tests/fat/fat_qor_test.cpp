@@ -166,7 +166,8 @@ TEST(FatQorRun, MissingImageIsADriveWithoutMedium)
 }
 
 // A directory whose chain loops is a directory that cannot be searched:
-// nothing of it is listed, everything else is.
+// nothing of it is listed, everything else is, and the run ends with the
+// status of a walk that passed something over.
 TEST(FatQorRun, LoopingDirectoryIsPassedOver)
 {
     TempDir tmp;
@@ -191,7 +192,7 @@ TEST(FatQorRun, LoopingDirectoryIsPassedOver)
           {static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8)});
 
     QorRun r = run_qor(tmp, img.file, "/D");
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 1) << r.out;
     EXPECT_EQ(listed(r.out), want);
 }
 
@@ -315,7 +316,7 @@ TEST(FatQorRun, LoopingChainsBehindAHugeFatCostLittle)
     ASSERT_TRUE(crafted_looping_directories().write(file));
 
     QorRun r = run_walk(tmp, file);
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\GOOD\\IN.TXT", "A:\\\\KEEP.TXT"}))
         << r.out;
     // Each looping directory is named once on standard error.
@@ -340,6 +341,9 @@ void shared_listing(int level, const std::string& dir, std::vector<std::string>*
 // Directories linked from several entries and several parents are entered
 // once each, by the entry that comes first in the parent their ".." names:
 // the walk lists every file once, where it lies, instead of 3^13 times.
+// The entries whose ".." names another parent are named on standard
+// error, and the run ends with the status of a walk that passed
+// something over.
 TEST(FatQorRun, DirectoriesLinkedMoreThanOnceAreEnteredOnce)
 {
     TempDir tmp;
@@ -347,7 +351,7 @@ TEST(FatQorRun, DirectoriesLinkedMoreThanOnceAreEnteredOnce)
     ASSERT_TRUE(crafted_shared_directories().write(file));
 
     QorRun r = run_walk(tmp, file);
-    ASSERT_EQ(r.status, 0) << r.out.substr(0, 4000);
+    ASSERT_EQ(r.status, 1) << r.err;
     std::vector<std::string> want;
     shared_listing(1, "A:\\A1", &want);
     want.push_back("A:\\B1\\FB1.TXT");
@@ -358,7 +362,9 @@ class FatQorDamage : public ::testing::TestWithParam<TypeRow> {};
 
 // Entries that lead back into the path, second links to a directory and
 // names that read as paths are not entered: the walk lists each file once,
-// under its own directory, and ends.
+// under its own directory, and ends. What may hide files is named on
+// standard error, and the screens and --list end with the status of a
+// walk that passed something over.
 TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
 {
     TempDir tmp;
@@ -366,7 +372,7 @@ TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
     fill_damaged_tree(tmp, img);
 
     QorRun r = run_walk(tmp, img.file);
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(listed(r.out, 'A'), (std::vector<std::string>{"A:\\DIRA\\DIRB\\INB.TXT",
                                                             "A:\\DIRA\\INA.TXT", "A:\\\\ROOT.TXT"}))
         << r.out;
@@ -379,6 +385,29 @@ TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
     ASSERT_EQ(damaged.size(), 2u) << r.err;
     EXPECT_NE(damaged[0].find("disk.img:\\DIRA\\DIRB\\TOP'"), std::string::npos) << r.err;
     EXPECT_NE(damaged[1].find("disk.img:\\STRAY'"), std::string::npos) << r.err;
+    // So is every entry that is not shown: the changed file C:F, the
+    // second DIRA and the lower-case dira (both linking DIRB), and each
+    // name that reads as a path, a control byte's quoted.
+    const std::string file =
+        ": an entry passed over: its name holds bytes that no DOS name may hold";
+    const std::string dir = ": a directory entry passed over with everything below it: ";
+    EXPECT_EQ(reasons(r.err, file).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("disk.img:\\C:F'" + file), std::string::npos) << r.err;
+    EXPECT_NE(
+        r.err.find("disk.img:\\DIRA'" + dir + "an earlier entry of its directory has its name"),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("disk.img:\\dira'" + dir + "its name is stored in a form"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("disk.img:\\X'$'\\001'" + dir + "its name holds bytes"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(reasons(r.err, dir + "its name holds bytes that no DOS name may hold").size(),
+              kPathLikeNames.size())
+        << r.err;
+
+    QorRun list = run_qor(tmp, img.file, "--list D");
+    EXPECT_EQ(list.status, 1) << list.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),

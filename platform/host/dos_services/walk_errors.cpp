@@ -14,11 +14,15 @@ bool in_walk_read = false;          // a call of the walk is running
 const DirPath* walk_dir = nullptr;  // the directory it reads, when not the current one
 const char* walk_step = nullptr;    // the subdirectory it enters, by name
 bool walk_met_error = false;
+bool walk_passed_over = false;  // a walk's read passed over part of a damaged image
 
 }  // namespace
 
 WalkRead::WalkRead(bool is_walk, const DirPath* dir, const char* step)
-    : outer_(in_walk_read), outer_dir_(walk_dir), outer_step_(walk_step)
+    : outer_(in_walk_read),
+      outer_dir_(walk_dir),
+      outer_step_(walk_step),
+      passed_over_before_(passed_over_count())
 {
     in_walk_read = in_walk_read || is_walk;
     if (dir)
@@ -29,6 +33,8 @@ WalkRead::WalkRead(bool is_walk, const DirPath* dir, const char* step)
 
 WalkRead::~WalkRead()
 {
+    if (in_walk_read && passed_over_count() != passed_over_before_)
+        walk_passed_over = true;
     in_walk_read = outer_;
     walk_dir = outer_dir_;
     walk_step = outer_step_;
@@ -36,12 +42,17 @@ WalkRead::~WalkRead()
 
 int status_at_exit(int status)
 {
-    return status == 0 && walk_met_error ? kWalkDeviceErrorStatus : status;
+    if (status != 0)
+        return status;
+    if (walk_met_error)
+        return kWalkDeviceErrorStatus;
+    return walk_passed_over ? kWalkPassedOverStatus : 0;
 }
 
 void clear_walk_errors()
 {
     walk_met_error = false;
+    walk_passed_over = false;
 }
 
 }  // namespace dos::host

@@ -8,6 +8,7 @@
 // walk's and change nothing.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/host/drive/drive.h"
@@ -18,12 +19,18 @@ namespace dos::host {
 // hook gave up: 3, as an abort's and as --list's.
 constexpr int kWalkDeviceErrorStatus = 3;
 
+// Exit status of a normal end after the walk passed over part of a
+// damaged image (note_passed_over): 1, as --list's for a directory it
+// could not search.
+constexpr int kWalkPassedOverStatus = 1;
+
 // Marks, while it lives, a call of the services as one of the walk's
 // reads of a directory (when `is_walk`): a search of the current
 // directory, a search going on, a step by one name. A device error that
 // the hook gives up in one (hosted::device_error_given_up) notes the
 // drive's current directory as a reason, or `dir` for a walk that makes no
-// directory current, and changes the run's normal end. For a step into a
+// directory current, and changes the run's normal end; so does a part of
+// a damaged image that the drive passes over in one. For a step into a
 // subdirectory, `step` is its name, which the reason names.
 class WalkRead {
   public:
@@ -36,6 +43,7 @@ class WalkRead {
     bool outer_;
     const DirPath* outer_dir_;
     const char* outer_step_;
+    size_t passed_over_before_;  // passed_over_count() when the call began
 };
 
 // The status that dos::exit(status) ends the run with.

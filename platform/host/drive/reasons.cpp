@@ -21,6 +21,7 @@ struct Reasons {
     std::vector<Reason> list;                            // in the order first noted
     std::set<std::pair<std::string, std::string>> seen;  // (where, why) of list
     bool unsearched = false;
+    size_t passed_over = 0;        // note_passed_over's calls
     size_t past_limits[26] = {};   // per drive letter: directories past DOS's limits
     size_t past_at[26] = {};       // per drive letter: 1 + the index of its reason in list
     std::set<std::string> mounts;  // mount points noted
@@ -66,6 +67,21 @@ void note_drive_errno(const std::string& where, int err)
 void note_unsearched(const std::string& where, const std::string& why)
 {
     note(where, why, true);
+}
+
+void note_passed_over(const std::string& where, const std::string& why)
+{
+    {
+        std::lock_guard<std::mutex> guard(reasons.lock);
+        reasons.passed_over++;
+    }
+    note(where, why, true);
+}
+
+size_t passed_over_count()
+{
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    return reasons.passed_over;
 }
 
 void note_past_dos_limits(char letter)
@@ -190,6 +206,7 @@ void clear_reasons()
     reasons.unsearched = false;
     reasons.mounts.clear();
     reasons.mounts_at = 0;
+    reasons.passed_over = 0;
     for (int d = 0; d < 26; d++)
         reasons.past_at[d] = reasons.past_limits[d] = 0;
 }

@@ -5,6 +5,8 @@
 // error after the terminal has been given back.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,16 @@ void note_drive_errno(const std::string& where, int err);
 // it, are missing from any list), or an entry whose stored attribute
 // could not be read (the list may be wrong about it).
 void note_unsearched(const std::string& where, const std::string& why);
+
+// What a damaged FAT image made a search pass over: a directory that
+// cannot be searched or entered, an entry that is not shown. As
+// note_unsearched, and counted (passed_over_count), so that a walk that
+// met one ends with the status of a walk that passed something over.
+void note_passed_over(const std::string& where, const std::string& why);
+
+// How many times note_passed_over was called since the last
+// clear_reasons.
+size_t passed_over_count();
 
 // The same, `what` went wrong ("cannot be read") for errno err, in the
 // system's words, and what was done about it, if anything: "cannot be

@@ -4,7 +4,10 @@
 // Reader failures are translated here: device errors go to the hook, a
 // damaged structure or a missing entry is an ordinary failure.
 
+#include <stddef.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "platform/common/dos_names.h"
 #include "platform/host/drive/drive.h"
@@ -42,6 +45,44 @@ class FatFile : public File {
     uint16_t date_;
 };
 
+// The directory of the last search begun, by its levels, so that a search
+// going on (which holds only its directory's cluster) can name an entry
+// it passes over. A walk's next search lies mostly one level below or
+// above the last, so following it costs a step or two; and since the
+// drive enters each directory by one path only, a level's cluster tells
+// its whole path.
+class SearchedPath {
+  public:
+    void follow(const DirPath& dir)
+    {
+        size_t common = std::min(dir.size(), levels_.size());
+        while (common > 0 && levels_[common - 1].cluster != dir[common - 1].cluster)
+            common--;
+        levels_.resize(common);
+        levels_.insert(levels_.end(), dir.begin() + static_cast<ptrdiff_t>(common), dir.end());
+    }
+
+    // The path of the directory at `cluster`: the root, or a level of the
+    // last search's path; false when it is neither.
+    bool path_of(uint32_t cluster, uint32_t root, DirPath* out) const
+    {
+        if (cluster == root) {
+            out->clear();
+            return true;
+        }
+        for (size_t i = levels_.size(); i-- > 0;) {
+            if (levels_[i].cluster == cluster) {
+                out->assign(levels_.begin(), levels_.begin() + static_cast<ptrdiff_t>(i) + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    DirPath levels_;
+};
+
 class FatDrive : public Drive {
   public:
     explicit FatDrive(const std::string& image) : mapped_(image), ref_(fat::parse_image_ref(image))
@@ -74,8 +115,8 @@ class FatDrive : public Drive {
         if (s.kind() == fat::Status::Kind::kDamaged) {
             char shown_name[13];
             short_from_name11(name, shown_name);
-            note_unsearched(where(dir) + (dir.empty() ? "" : "\\") + shown_name,
-                            "cannot be entered: the image's entries for it are damaged");
+            note_passed_over(where(dir) + (dir.empty() ? "" : "\\") + shown_name,
+                             "cannot be entered: the image's entries for it are damaged");
         }
         if (!succeeded(s) || !shown(e) || on_path(dir, cluster))
             return false;
@@ -90,10 +131,11 @@ class FatDrive : public Drive {
         fat::Search s;
         fat::Entry e;
         const uint8_t* r = bytes(rec->ff_reserved);
+        searched_.follow(dir);
         fat::Status st =
             volume_.find_first(cluster_of(dir), r + kSearchTemplate, r[kSearchAttrib], &s, &e);
         if (st.kind() == fat::Status::Kind::kDamaged)
-            note_unsearched(where(dir), "cannot be searched: its chain of clusters is damaged");
+            note_passed_over(where(dir), "cannot be searched: its chain of clusters is damaged");
         if (!succeeded(st))
             return false;
         return next_shown(&s, &e, rec);
@@ -158,29 +200,62 @@ class FatDrive : public Drive {
                name11_is_storable(reinterpret_cast<const char*>(e.raw_name));
     }
 
-    // Whether a change of directory by the entry's name reaches this very
-    // entry, as it must for a directory that a search shows: not when an
-    // earlier entry has the same name in DOS's upper-case form. A damaged
-    // directory can hold "SUB", "sub" and a second "SUB"; a walk would
-    // enter the first of them for each, and k such names on each level
-    // make k^14 visits.
-    bool reached_by_name(const fat::Search& s, const fat::Entry& e)
+    // Why a change of directory by the entry's name would not reach this
+    // very entry, as it must for a directory that a search shows; null
+    // when it does. An earlier entry may have the same name in DOS's
+    // upper-case form: a damaged directory can hold "SUB", "sub" and a
+    // second "SUB"; a walk would enter the first of them for each, and k
+    // such names on each level make k^14 visits.
+    const char* unreached(const fat::Search& s, const fat::Entry& e)
     {
         char name11[11];
+        if (!parse_name11(e.name, false, name11) || memcmp(name11, e.raw_name, 11) != 0)
+            return "its name is stored in a form (lower case, a blank within) by which a change "
+                   "of directory does not reach it";
         bool first = false;
-        return parse_name11(e.name, false, name11) && memcmp(name11, e.raw_name, 11) == 0 &&
-               succeeded(volume_.first_of_name(s, e, &first)) && first;
+        if (!succeeded(volume_.first_of_name(s, e, &first)) || !first)
+            return "an earlier entry of its directory has its name, and a change of directory by "
+                   "the name leads there";
+        return nullptr;
     }
 
     // Fills the record with the search's entry *e, or with the next one
-    // that is shown.
+    // that is shown. Each entry passed over is noted: whatever it is, a
+    // changed file or a directory with everything below it, the list
+    // lacks it.
     bool next_shown(fat::Search* s, fat::Entry* e, ffblk* rec)
     {
-        while (!shown(*e) || ((e->attr & fat::kAttrDirectory) && !reached_by_name(*s, *e)))
+        for (;;) {
+            bool dir = e->attr & fat::kAttrDirectory;
+            const char* why = nullptr;
+            if (!shown(*e))
+                why = "its name holds bytes that no DOS name may hold";
+            else if (dir)
+                why = unreached(*s, *e);
+            if (!why)
+                break;
+            note_passed_over(entry_where(s->dir_cluster, e->name),
+                             std::string(dir ? "a directory entry passed over with everything "
+                                               "below it: "
+                                             : "an entry passed over: ") +
+                                 why);
             if (!succeeded(volume_.find_next(s, e)))
                 return false;
+        }
         fill(*s, *e, rec);
         return true;
+    }
+
+    // An entry of the directory at `cluster` as the run's messages name
+    // it: that directory (as a recent search reached it) and the entry's
+    // 8.3 name, which is all such an entry has.
+    std::string entry_where(uint32_t cluster, const char* name)
+    {
+        DirPath dir;
+        if (!searched_.path_of(cluster, volume_.root(), &dir))
+            return mapped_ + ":\\...\\" + name;
+        std::string at = where(dir);
+        return at + (dir.empty() ? "" : "\\") + name;
     }
 
     // The found entry into the record, and the search's new position into
@@ -196,6 +271,7 @@ class FatDrive : public Drive {
     fat::Volume volume_;
     bool mounted_ = false;
     LongPrefix long_prefix_;  // outside_path's directory last asked about
+    SearchedPath searched_;   // the directory of the last search begun, for find_next's notes
 };
 
 }  // namespace
