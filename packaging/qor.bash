@@ -2,11 +2,18 @@
 # that QOR_DRIVES maps (C when it is unset or empty).
 
 # The drive letters of QOR_DRIVES (LETTER=PATH;...), upper case, one a line.
+# The map is cut at each ';' by hand, never split or globbed by the shell:
+# an entry such as '*' stays as it is, whatever the current directory holds.
 _qor_drives()
 {
-    local map=${QOR_DRIVES:-C=/} entry
-    local IFS=';'
-    for entry in $map; do
+    local rest=${QOR_DRIVES:-C=/} entry
+    while [[ -n $rest ]]; do
+        entry=${rest%%;*}
+        if [[ $rest == *';'* ]]; then
+            rest=${rest#*;}
+        else
+            rest=
+        fi
         [[ $entry == [A-Za-z]=* ]] && printf '%s\n' "${entry:0:1}"
     done | tr '[:lower:]' '[:upper:]'
 }

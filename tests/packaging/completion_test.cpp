@@ -16,6 +16,26 @@ struct CompletionRow {
     std::string offered;  // COMPREPLY, in order, blank-separated
 };
 
+// What the completion offers for `words` with QOR_DRIVES as `drives`
+// (unset when empty), run in directory `cwd`.
+qortest::ProcessResult complete(const std::string& words, const std::string& drives,
+                                const std::string& cwd = "/")
+{
+    const std::string script = std::string(QOR_SOURCE_DIR) + "/packaging/qor.bash";
+    // Words split as bash splits them; a trailing blank starts an empty word.
+    std::string run =
+        "if [ -n \"$DRIVES\" ]; then export QOR_DRIVES=$DRIVES; "
+        "else unset QOR_DRIVES; fi; source " +
+        qortest::sh_quote(script) +
+        " && read -ra COMP_WORDS <<< \"$LINE\" && "
+        "[[ $LINE == *' ' ]] && COMP_WORDS+=('');"
+        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+        "[ \"$(complete -p qor)\" = 'complete -F _qor qor' ] && _qor && "
+        "echo \"${COMPREPLY[*]}\"";
+    return qortest::run_process({"bash", "--norc", "-c", run}, cwd,
+                                {{"LINE", words}, {"DRIVES", drives}}, "");
+}
+
 TEST(Completion, OffersWhatEachFormTakes)
 {
     const CompletionRow rows[] = {
@@ -34,23 +54,27 @@ TEST(Completion, OffersWhatEachFormTakes)
         {"the full check: the weekday second", "qor C:\\CAT.LOG S", "", "Sunday Saturday"},
         {"the full check: the drive fourth", "qor C:\\CAT.LOG Friday 7 ", "C=/;E=/e", "C E"},
     };
-    const std::string script = std::string(QOR_SOURCE_DIR) + "/packaging/qor.bash";
     for (const CompletionRow& row : rows) {
         SCOPED_TRACE(row.name);
-        // Words split as bash splits them; a trailing blank starts an empty word.
-        std::string run =
-            "if [ -n \"$DRIVES\" ]; then export QOR_DRIVES=$DRIVES; "
-            "else unset QOR_DRIVES; fi; source " +
-            qortest::sh_quote(script) +
-            " && read -ra COMP_WORDS <<< \"$LINE\" && "
-            "[[ $LINE == *' ' ]] && COMP_WORDS+=('');"
-            "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
-            "[ \"$(complete -p qor)\" = 'complete -F _qor qor' ] && _qor && "
-            "echo \"${COMPREPLY[*]}\"";
-        auto r = qortest::run_process({"bash", "--norc", "-c", run}, "/",
-                                      {{"LINE", row.words}, {"DRIVES", row.drives}}, "");
+        auto r = complete(row.words, row.drives);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, row.offered + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// QOR_DRIVES is read as it stands: an entry '*', or one of glob classes,
+// is no pattern matched against the current directory, which here holds a
+// file whose name looks like an entry.
+TEST(Completion, TakesTheDriveMapAsItStands)
+{
+    qortest::TempDir dir;
+    qortest::write_file(dir.file("Q=x"), "");
+    for (const char* drives : {"C=/;*", "C=/;[Q]=*", "C=/;?=x"}) {
+        SCOPED_TRACE(drives);
+        auto r = complete("qor /", drives, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "/C\n");
         EXPECT_EQ(r.err, "");
     }
 }
