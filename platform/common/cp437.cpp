@@ -66,4 +66,103 @@ int high_byte_of(uint32_t cp)
     return -1;
 }
 
+int upper_of(uint8_t b)
+{
+    if (b >= 'a' && b <= 'z')
+        return b - 'a' + 'A';
+    switch (b) {
+    case 0x87:  // c cedilla
+        return 0x80;
+    case 0x81:  // u umlaut
+        return 0x9A;
+    case 0x82:  // e acute
+        return 0x90;
+    case 0x84:  // a umlaut
+        return 0x8E;
+    case 0x86:  // a ring
+        return 0x8F;
+    case 0x91:  // ae
+        return 0x92;
+    case 0x94:  // o umlaut
+        return 0x99;
+    case 0xA4:  // n tilde
+        return 0xA5;
+    case 0xE5:  // sigma
+        return 0xE4;
+    case 0xED:  // phi
+        return 0xE8;
+    case 0x83:  // a circumflex, a grave, e circumflex, umlaut and grave,
+    case 0x85:  // i umlaut, circumflex and grave, o circumflex and grave,
+    case 0x88:  // u circumflex and grave, y umlaut, f hook, a, i, o and u
+    case 0x89:  // acute
+    case 0x8A:
+    case 0x8B:
+    case 0x8C:
+    case 0x8D:
+    case 0x93:
+    case 0x95:
+    case 0x96:
+    case 0x97:
+    case 0x98:
+    case 0x9F:
+    case 0xA0:
+    case 0xA1:
+    case 0xA2:
+    case 0xA3:
+    case 0xE0:  // alpha, sharp s, pi, micro, tau, delta, epsilon
+    case 0xE1:
+    case 0xE3:
+    case 0xE6:
+    case 0xE7:
+    case 0xEB:
+    case 0xEE:
+        return -1;
+    default:
+        return b;
+    }
+}
+
+// One character of UTF-8 at in[0..n) that is no ASCII: its code point and
+// length, or false for a byte that begins none, a sequence cut short, an
+// overlong form, a surrogate or a value past U+10FFFF.
+static bool next_utf8(const unsigned char* in, size_t n, uint32_t* cp, size_t* len)
+{
+    unsigned char b = in[0];
+    size_t need = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : 0;
+    if (need == 0 || b > 0xF4 || need >= n)
+        return false;
+    uint32_t v = b & (0x3F >> need);
+    for (size_t i = 1; i <= need; i++) {
+        if ((in[i] & 0xC0) != 0x80)
+            return false;
+        v = v << 6 | (in[i] & 0x3F);
+    }
+    static const uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (v < kLeast[need] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return false;
+    *cp = v;
+    *len = need + 1;
+    return true;
+}
+
+int from_utf8(const char* in, size_t n, char* out, size_t room)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(in);
+    size_t written = 0;
+    for (size_t i = 0; i < n;) {
+        uint32_t cp = 0;
+        size_t len = 1;
+        if (p[i] < 0x80)
+            cp = p[i];
+        else if (!next_utf8(p + i, n - i, &cp, &len))
+            return -1;
+        int b = cp < 0x80 ? static_cast<int>(cp) : high_byte_of(cp);
+        if (b < 0 || written == room)
+            return -1;
+        out[written++] = static_cast<char>(b);
+        i += len;
+    }
+    return static_cast<int>(written);
+}
+
 }  // namespace cp437

@@ -4,6 +4,7 @@
 // control range and 0x7F included, as the PC's video memory shows them.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace cp437 {
@@ -14,5 +15,18 @@ uint16_t glyph(uint8_t b);
 // The byte from 0x80 to 0xFF whose glyph is code point cp, or -1 when code
 // page 437 has none there.
 int high_byte_of(uint32_t cp);
+
+// The byte of b's capital in code page 437: ASCII's letters and the eight
+// accented ones whose capitals the code page holds (c cedilla, u, e and a
+// with their marks, ae, o umlaut, n tilde) and sigma and phi; b itself when
+// it is no small letter; -1 when its capital is not in the code page (a
+// circumflex, a grave, small alpha...).
+int upper_of(uint8_t b);
+
+// UTF-8 text (`n` bytes) in code page 437: each character as the byte whose
+// glyph it is, ASCII as it stands, into `out` (at most `room` bytes).
+// Returns the bytes written, or -1 when the text is no UTF-8, holds a
+// character the code page lacks, or does not fit.
+int from_utf8(const char* in, size_t n, char* out, size_t room);
 
 }  // namespace cp437

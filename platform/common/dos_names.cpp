@@ -32,7 +32,9 @@ bool is_short_name_char(unsigned char c)
     return kShortNameChars.ok[c];
 }
 
-bool is_short_name(std::string_view name)
+// An 8.3 name of allowed characters, bytes from 0x80 among them when
+// `high_bytes`.
+static bool is_short_form(std::string_view name, bool high_bytes)
 {
     size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
@@ -48,12 +50,22 @@ bool is_short_name(std::string_view name)
     }
     for (std::string_view part : {base, ext}) {
         for (unsigned char c : part) {
-            if (c >= 0x80 || !is_short_name_char(c)) {
+            if ((c >= 0x80 && !high_bytes) || !is_short_name_char(c)) {
                 return false;
             }
         }
     }
     return true;
+}
+
+bool is_short_name(std::string_view name)
+{
+    return is_short_form(name, false);
+}
+
+bool is_cp437_short_name(std::string_view name)
+{
+    return is_short_form(name, true);
 }
 
 // Fills one field (8 or 3 bytes) from `part`; false for a byte DOS refuses.

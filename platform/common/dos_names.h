@@ -22,6 +22,10 @@ bool is_short_name_char(unsigned char c);
 // gets a short name of its own, and a typed one may stand for a host name.
 bool is_short_name(std::string_view name);
 
+// The same for a name in code page 437 bytes, where a byte from 0x80 is a
+// character of the code page like any letter ("\x8eRGER.LOG", ÄRGER.LOG).
+bool is_cp437_short_name(std::string_view name);
+
 // Turns one path component ("readme.txt", "A*.T?T", "..") into its 11-byte
 // form: upper case, name and extension space-padded to 8 and 3, '*' filling
 // the rest of its field with '?'. As DOS does, a name part longer than 8 or

@@ -307,6 +307,17 @@ TEST_F(FullCheck, FourArgumentsBeginningWithSlashAreAFullCheck)
     EXPECT_TRUE(shows_no_catalog()) << qortest::screen_dump();
 }
 
+// A catalog whose name is a valid 8.3 name in code page 437, typed as
+// a terminal gives it (UTF-8), is found by that name.
+TEST_F(FullCheck, CatalogNamedInTheCodePagesLetters)
+{
+    catalog("c/\303\234BUNG/\303\204RGER.LOG", {1993, 8, 20});
+    auto end = check({"C:\\\303\234bung\\\303\204rger.log", "Friday", "7", "C"}, {1993, 8, 24});
+    ASSERT_FALSE(end.exited) << qortest::screen_dump();
+    EXPECT_EQ(row_trimmed(3), " Your Hard Disk was last backed up on 8/20/1993")
+        << qortest::screen_dump();
+}
+
 TEST_F(FullCheck, ArgumentLongerThanItsBufferEndsTheRun)
 {
     catalog("c/CAT/CAT.LOG", {1993, 8, 20});

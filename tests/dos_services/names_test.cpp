@@ -28,7 +28,6 @@ const NameCase kNames[] = {
     {"Long directory name", "My Documents", "MYDOCU~1", true},
     {"Several dots: the last one starts the extension", "backup.tar.gz", "BACKUP~1.GZ", false},
     {"Invalid characters become underscores", "a+b=c[1].txt", "A_B_C_~1.TXT", false},
-    {"Non-ASCII character is one underscore", "caf\xc3\xa9.txt", "CAF_~1.TXT", false},
     {"Control byte never shows", "tab\tname", "TAB_NA~1", false},
     {"Dot file loses its leading dot", ".profile", "PROFIL~1", false},
     {"Trailing dot is no extension", "notes.", "NOTES~1", false},
@@ -38,15 +37,29 @@ const NameCase kNames[] = {
     {"Generated tails skip names already taken", "my documents.txt", "MYDOCU~2.TXT", false},
 };
 
-TEST(Names, HostNamesShowAsShortNames)
+// Names in code page 437, each a character the code page has (in UTF-8
+// on the host) or lacks.
+const NameCase kCodePageNames[] = {
+    {"Valid 8.3 name in code page 437 keeps itself", "\303\204RGER.LOG", "\216RGER.LOG", false},
+    {"Its small letters take the code page's capitals", "caf\303\251.txt", "CAF\220.TXT", false},
+    {"Valid 8.3 directory name in code page 437", "\303\234bung", "\232BUNG", true},
+    {"A small letter whose capital the code page lacks is one underscore", "cr\303\252pe.txt",
+     "CR_PE~1.TXT", false},
+    {"A character the code page lacks is one underscore", "\342\202\254.txt", "_~1.TXT", false},
+    {"A basis keeps the code page's letters", "\303\274ber alles.txt", "\232BERAL~1.TXT", false},
+};
+
+// The names of `names`, each in its own directory entry, show as their
+// short names in the host's order, and each short name finds its entry.
+void expect_short_names(const std::vector<NameCase>& names)
 {
     TempTree tree;
-    for (const NameCase& c : kNames) {
+    for (const NameCase& c : names) {
         c.is_dir ? tree.dir(c.host_name) : tree.file(c.host_name, c.what);
     }
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
 
-    std::vector<NameCase> sorted(std::begin(kNames), std::end(kNames));
+    std::vector<NameCase> sorted = names;
     std::sort(sorted.begin(), sorted.end(), [](const NameCase& a, const NameCase& b) {
         return std::string(a.host_name) < b.host_name;
     });
@@ -56,7 +69,7 @@ TEST(Names, HostNamesShowAsShortNames)
     }
     EXPECT_EQ(find_all("*.*", 0x16), expected);
 
-    for (const NameCase& c : kNames) {
+    for (const NameCase& c : names) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(find_all(c.short_name, 0x16), std::vector<std::string>{c.short_name});
         if (c.is_dir) {
@@ -71,6 +84,18 @@ TEST(Names, HostNamesShowAsShortNames)
     }
 }
 
+TEST(Names, HostNamesShowAsShortNames)
+{
+    expect_short_names({std::begin(kNames), std::end(kNames)});
+}
+
+// A name that is a valid 8.3 name in code page 437 keeps itself there, as
+// on a FAT image and on Windows; a basis keeps the code page's letters.
+TEST(Names, CodePageNamesKeepTheirLetters)
+{
+    expect_short_names({std::begin(kCodePageNames), std::end(kCodePageNames)});
+}
+
 TEST(Names, LookupsIgnoreCase)
 {
     TempTree tree;
@@ -80,6 +105,21 @@ TEST(Names, LookupsIgnoreCase)
     EXPECT_EQ(find_all("sub\\inner.txt", 0), std::vector<std::string>{"INNER.TXT"});
     EXPECT_EQ(dos::chdir("sUb"), 0);
     EXPECT_GE(dos::open("iNNER.tXT", dos::O_READ_ONLY), 5);
+}
+
+// A typed name in UTF-8, as a terminal gives it, finds the entries whose
+// short names hold its letters in code page 437, in either case.
+TEST(Names, TypedNamesInUtf8FindCodePageNames)
+{
+    TempTree tree;
+    tree.dir("\303\234bung");
+    tree.file("\303\234bung/\303\226l.txt");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    EXPECT_EQ(find_all("\303\274bung\\\303\266l.txt", 0), std::vector<std::string>{"\231L.TXT"});
+    EXPECT_EQ(find_all("\303\234BUNG\\*.*", 0), std::vector<std::string>{"\231L.TXT"});
+    EXPECT_EQ(dos::chdir("\303\234bung"), 0);
+    EXPECT_GE(dos::open("\303\226L.TXT", dos::O_READ_ONLY), 5);
+    EXPECT_LT(dos::open("\303\264l.txt", dos::O_READ_ONLY), 0) << "o circumflex is no o umlaut";
 }
 
 TEST(Names, TypedNamesAreCutToEightThree)

@@ -291,6 +291,29 @@ TEST(Options, CheckAtEachOutcomesBoundary)
     }
 }
 
+// A catalog named in code page 437's letters (\303\204 is Ä in UTF-8):
+// its name is its own short name, found by --check and by the full check
+// typed as it stands, and shown so in the list.
+TEST(Options, CatalogNamedInTheCodePagesLetters)
+{
+    qortest::TempTree tree;
+    tree.file("c/\303\204RGER.LOG", 0x20);
+    tree.date("c/\303\204RGER.LOG", 1993, 8, 20);
+    const std::string drives = "C=" + tree.path("c");
+    auto r = qor_on_1993_08_24({"--check", "C:\\\303\204RGER.LOG", "Friday", "7"}, drives,
+                               tree.path("c"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "backup up to date: last backup 1993-08-20, today 1993-08-24 (4 days, 7 "
+              "permitted)\n");
+    r = qor_on_1993_08_24({"C:\\\303\204rger.log", "Friday", "7", "C"}, drives, tree.path("c"),
+                          "xx");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" Your Hard Disk was last backed up on 8/20/1993"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(listed_lines(r.out, "C"), std::vector<std::string>{"C:\\\\\303\204RGER.LOG"});
+}
+
 // A catalog of 1 January 1980 seen on 9 May 2086: 38,845 days, past
 // DOS's 16 bits, told as they are by --check and by the screens.
 TEST(Options, CountPastSixteenBits)

@@ -2,6 +2,9 @@
 
 #include "platform/host/dos_services/dos_path.h"
 
+#include <string>
+
+#include "platform/common/cp437.h"
 #include "platform/common/dos_names.h"
 
 namespace dos::host {
@@ -25,12 +28,38 @@ bool may_be_host_name(std::string_view part, bool wild)
     return !wild || part.find_first_of("*?") == std::string_view::npos;
 }
 
+// A typed name holding characters past ASCII, as a terminal gives them
+// in UTF-8, in code page 437, the code page of the drives' 8.3 names, with
+// the capitals the code page has for its small letters: "Ärger.log" finds
+// ÄRGER.LOG. Empty when the name holds no such character, or one the code
+// page lacks; the name is then taken byte for byte.
+static std::string cp437_form(std::string_view part)
+{
+    bool ascii = true;
+    for (char c : part) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    char cp[80];
+    int n = ascii ? -1 : cp437::from_utf8(part.data(), part.size(), cp, sizeof cp);
+    if (n < 0) {
+        return {};
+    }
+    for (int i = 0; i < n; i++) {
+        int upper = cp437::upper_of(static_cast<uint8_t>(cp[i]));
+        if (upper >= 0x80) {
+            cp[i] = static_cast<char>(upper);
+        }
+    }
+    return std::string(cp, static_cast<size_t>(n));
+}
+
 bool typed_name11(Drive& drive, const DirPath& dir, std::string_view part, bool wild, char out[11])
 {
     if (may_be_host_name(part, wild) && drive.find_host_name(dir, part, out)) {
         return true;
     }
-    return parse_name11(part, wild, out);
+    std::string converted = cp437_form(part);
+    return parse_name11(converted.empty() ? part : converted, wild, out);
 }
 
 bool resolve_dir(DriveSlot& slot, const DosPath& path, size_t count, DirPath* out)

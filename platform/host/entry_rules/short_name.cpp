@@ -28,6 +28,7 @@
 #include <atomic>
 #include <new>
 
+#include "platform/common/cp437.h"
 #include "platform/common/dos_names.h"
 
 namespace dos::host {
@@ -48,10 +49,24 @@ enum NameKind : uint8_t {
     kCounted,     // every tail taken: the last resort's
 };
 
+// The byte in code page 437 of one UTF-8 character, upper-cased there
+// ("ä" as 8Eh, the byte of "Ä"), or '_' when the code page has no such
+// character or no capital of it.
+char cp437_capital(std::string_view sequence)
+{
+    char b = 0;
+    if (cp437::from_utf8(sequence.data(), sequence.size(), &b, 1) != 1) {
+        return '_';
+    }
+    int upper = cp437::upper_of(static_cast<uint8_t>(b));
+    return upper < 0 ? '_' : static_cast<char>(upper);
+}
+
 // Writes the DOS form of `part` at `out`, at most `room` characters: upper
-// case, with each character that has no place in a short name (a control
-// byte, + , ; = [ ] and the like, or a whole UTF-8 sequence) as one '_'.
-// Spaces and dots are dropped. Returns the characters written.
+// case, each character of code page 437 as its byte there, and each
+// character that has no place in a short name (a control byte, + , ; = [ ]
+// and the like, a character the code page lacks) as one '_'. Spaces and
+// dots are dropped. Returns the characters written.
 size_t basis_chars(std::string_view part, char* out, size_t room)
 {
     size_t n = 0;
@@ -61,13 +76,14 @@ size_t basis_chars(std::string_view part, char* out, size_t room)
             continue;
         }
         if (c >= 0x80) {
+            size_t start = i;
             if (c >= 0xC0) {
                 while (i + 1 < part.size() &&
                        (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) {
                     i++;
                 }
             }
-            out[n++] = '_';
+            out[n++] = cp437_capital(part.substr(start, i + 1 - start));
         } else if (is_short_name_char(c)) {
             out[n++] =
                 c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
@@ -76,6 +92,25 @@ size_t basis_chars(std::string_view part, char* out, size_t room)
         }
     }
     return n;
+}
+
+// Whether a host name is a valid 8.3 name in code page 437: each of its
+// characters there, capitals for its small letters there too, and an 8.3
+// name of what that gives ("Ärger.log", "ÜBUNG"). Such a name keeps
+// itself, upper-cased, as basis11 gives it.
+bool is_cp437_short(std::string_view host_name)
+{
+    char cp[12];
+    int n = cp437::from_utf8(host_name.data(), host_name.size(), cp, sizeof cp);
+    if (n < 0) {
+        return false;
+    }
+    for (int i = 0; i < n; i++) {
+        if (cp437::upper_of(static_cast<uint8_t>(cp[i])) < 0) {
+            return false;
+        }
+    }
+    return is_cp437_short_name(std::string_view(cp, static_cast<size_t>(n)));
 }
 
 // The basis name of a host name in the 11-byte form: leading periods and
@@ -443,7 +478,7 @@ bool assign_short_names(const std::vector<std::string_view>& host_names, char* o
         for (size_t i = begin; i < end; i++) {
             char* record = out + i * stride;
             basis11(host_names[i], record);
-            kind[i] = is_short_name(host_names[i]) ? kValidShort : kLong;
+            kind[i] = is_cp437_short(host_names[i]) ? kValidShort : kLong;
             group[i] = static_cast<uint8_t>(group_of(record, groups));
         }
     });
