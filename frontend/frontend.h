@@ -64,4 +64,12 @@ bool is_drive_letter(const char* arg);
 // Flushes standard output; a write that failed ends the run (status 5).
 void finish_output();
 
+// Standard output was closed when the run began (main has opened it on
+// /dev/null since): what an option writes there would be lost unseen.
+extern bool output_was_closed;
+
+// Standard output takes nothing: the message for errno `err` on standard
+// error, exit status 5.
+[[noreturn]] void output_failed(int err);
+
 }  // namespace frontend

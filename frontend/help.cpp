@@ -18,13 +18,19 @@ void usage_error(const char* message)
     exit(kUsageStatus);
 }
 
+bool output_was_closed = false;
+
+void output_failed(int err)
+{
+    fprintf(stderr, "%s: cannot write to standard output: %s\n", kProgram, strerror(err));
+    exit(kOutputFailedStatus);
+}
+
 void finish_output()
 {
     if (fflush(stdout) == 0 && !ferror(stdout))
         return;
-    int err = errno;
-    fprintf(stderr, "%s: cannot write to standard output: %s\n", kProgram, strerror(err));
-    exit(kOutputFailedStatus);
+    output_failed(errno);
 }
 
 void show_help(int argc, char* argv[])

@@ -6,6 +6,7 @@
 // its own (Linux), the walk is that view's, with the walk's rule for the
 // directories it enters but none of DOS's limits on depth and path
 // length, in the walk's order; elsewhere it is the program's walk.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -87,6 +88,10 @@ void list(int argc, char* argv[])
         next++;
     if (argc - next != 1 || !is_drive_letter(argv[next]))
         usage_error("--list takes [-0] and one drive letter");
+    // A list into a closed output would be lost, and the run taken for a
+    // drive without changed files.
+    if (output_was_closed)
+        output_failed(EBADF);
     bool terminal = hosted::output_is_terminal();
     to_terminal = !nul_ended && terminal;
     // Lines for a program or a file go out in large writes, not a line

@@ -25,12 +25,16 @@ namespace {
 // A descriptor 0, 1 or 2 that the run was started without would be the
 // first that the run opens: an image or a catalog would then be read as
 // keys, or have the screens written over it. Each is opened on /dev/null,
-// so that a closed input is the end of input and closed output is lost.
+// so that a closed input is the end of input and closed output is lost;
+// a closed standard output is noted for --list, whose output is its whole
+// point.
 void open_closed_standard_fds()
 {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
+        if (fd == 1)
+            frontend::output_was_closed = true;
         int opened = open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
         if (opened < 0)
             _exit(frontend::kUsageStatus);  // no /dev/null: nothing safe is left to do

@@ -151,6 +151,8 @@ TEST_F(Plumbing, ClosedAndFullStandardStreams)
          "'F:\\CAT.LOG' Friday 7 E <&-", 1, "qor: end of input while waiting for a key\n"},
         {"closed input does not matter where no key is read", "/E <&-", 0, ""},
         {"closed output is lost, not a failed write", "/E >&- < /dev/null", 0, ""},
+        {"a list into closed output would be lost: a failed write", "--list C >&-", 5,
+         "qor: cannot write to standard output: Bad file descriptor\n"},
         {"a full disk ends the screens", "/C > /dev/full < /dev/zero", 5,
          "qor: cannot write to standard output: No space left on device\n"},
         {"a full disk ends the list", "--list C > /dev/full", 5,
