@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/dos_services/quote.h"
+#include "platform/host/entry_rules/borg_patterns.h"
 #include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"
@@ -68,8 +69,8 @@ TEST(Exclude, PatternsMatchAsTheBackupReadsThem)
     };
     for (const PatternRow& row : rows) {
         dos::host::ExcludeSet set;
-        std::string error;
-        ASSERT_TRUE(set.compile(row.file, &error)) << row.name << ": " << error;
+        dos::host::PatternError error;
+        ASSERT_TRUE(set.compile(row.file, &error)) << row.name << ": " << error.why;
         std::vector<std::string_view> names = dos::host::split_host_path(row.path);
         std::string_view last = names.back();
         names.pop_back();
@@ -78,7 +79,7 @@ TEST(Exclude, PatternsMatchAsTheBackupReadsThem)
     unsetenv("QOR_TEST_DIR");
 
     dos::host::ExcludeSet home;
-    std::string error;
+    dos::host::PatternError error;
     ASSERT_TRUE(home.compile("/home/me\n", &error));
     EXPECT_TRUE(home.excludes_path_or_above("/home/me/docs")) << "a directory above is left out";
     EXPECT_FALSE(home.excludes_path_or_above("/home/mine"));
@@ -90,6 +91,7 @@ TEST(Exclude, BadFileEndsTheRunWithStatusTwo)
     tree.dir("dir");
     tree.file("bad", "ok\n[a-\n");
     tree.file("slash", "a\\");
+    tree.file("title", "\033]0;owned\a[x\n");
     auto quoted = [](const std::string& path) { return dos::host::quote_name(path); };
     const struct {
         const char* name;
@@ -105,11 +107,14 @@ TEST(Exclude, BadFileEndsTheRunWithStatusTwo)
          "qor: QOR_EXCLUDE: " + quoted(tree.path("dir")) + " cannot be read: Is a directory\n"},
         {"Unclosed class", tree.path("bad"),
          "qor: QOR_EXCLUDE: " + quoted(tree.path("bad")) +
-             ": line 2: \"[a-\" is no valid pattern (an unclosed \"[\" or a \"\\\" at its "
-             "end)\n"},
+             ": line 2: '[a-' is no valid pattern (an unclosed \"[\" or a \"\\\" at its end)\n"},
         {"Dangling backslash", tree.path("slash"),
          "qor: QOR_EXCLUDE: " + quoted(tree.path("slash")) +
-             ": line 1: \"a\\\" is no valid pattern (an unclosed \"[\" or a \"\\\" at its end)\n"},
+             ": line 1: 'a\\' is no valid pattern (an unclosed \"[\" or a \"\\\" at its end)\n"},
+        {"Control bytes of the line are quoted, never sent to the terminal", tree.path("title"),
+         "qor: QOR_EXCLUDE: " + quoted(tree.path("title")) +
+             ": line 1: $'\\033'']0;owned'$'\\a''[x' is no valid pattern (an unclosed \"[\" or "
+             "a \"\\\" at its end)\n"},
     };
     for (const auto& row : rows) {
         setenv("QOR_EXCLUDE", row.exclude.c_str(), 1);

@@ -63,16 +63,13 @@ bool parse_exclude(const char* text, BackupProgram program, ChangeRule* rule, st
         return false;
     }
     auto set = std::make_shared<ExcludeSet>();
-    std::string why;
-    if (program == BackupProgram::kBorg) {
-        PatternError bad;
-        if (!set->compile_borg(patterns, &bad)) {
-            *error = quote_name(path) + ": line " + std::to_string(bad.line) + ": " +
-                     quote_name(bad.text) + " " + bad.why;
-            return false;
-        }
-    } else if (!set->compile(patterns, &why)) {
-        *error = quote_name(path) + ": " + why;
+    // A malformed line is quoted as every message quotes outside text.
+    PatternError bad;
+    bool compiled = program == BackupProgram::kBorg ? set->compile_borg(patterns, &bad)
+                                                    : set->compile(patterns, &bad);
+    if (!compiled) {
+        *error = quote_name(path) + ": line " + std::to_string(bad.line) + ": " +
+                 quote_name(bad.text) + " " + bad.why;
         return false;
     }
     if (!set->empty()) {

@@ -306,7 +306,7 @@ bool ExcludeSet::compile_borg(std::string_view text, PatternError* error)
     return borg_->compile(text, error);
 }
 
-bool ExcludeSet::compile(std::string_view text, std::string* error)
+bool ExcludeSet::compile(std::string_view text, PatternError* error)
 {
     for (size_t i = 0, number = 1; i < text.size(); number++) {
         size_t end = text.find('\n', i);
@@ -328,8 +328,9 @@ bool ExcludeSet::compile(std::string_view text, std::string* error)
         Pattern pattern{{}, path[0] == '/', false};
         for (std::string_view name : split_host_path(path)) {
             if (!well_formed(name)) {
-                *error = "line " + std::to_string(number) + ": \"" + std::string(line) +
-                         "\" is no valid pattern (an unclosed \"[\" or a \"\\\" at its end)";
+                *error =
+                    PatternError{number, std::string(line),
+                                 "is no valid pattern (an unclosed \"[\" or a \"\\\" at its end)"};
                 return false;
             }
             pattern.parts.push_back(make_part(name));

@@ -35,9 +35,9 @@ class ExcludeSet {
     ~ExcludeSet();
 
     // Compiles the patterns of an exclude file's text. False, with the
-    // reason in `error`, for a malformed pattern (an unclosed "[", a
-    // dangling "\").
-    bool compile(std::string_view text, std::string* error);
+    // line, its number and the reason in `error`, for a malformed pattern
+    // (an unclosed "[", a dangling "\").
+    bool compile(std::string_view text, PatternError* error);
 
     // Compiles them in the form borg reads instead (borg_patterns.h).
     bool compile_borg(std::string_view text, PatternError* error);
