@@ -3,9 +3,9 @@
 // program's own drive check and its files filtered by the lister's test;
 // the line is the host's name of each file instead of its 8.3 path, with
 // no screen, no pages, no keys, no header. Where the system has a view of
-// its own (Linux), the walk is that view's, with the walk's rule for the
-// directories it enters but none of DOS's limits on depth and path
-// length, in the walk's order; elsewhere it is the program's walk.
+// its own (Linux, Windows), the walk is that view's, with the walk's rule
+// for the directories it enters but none of DOS's limits on depth and
+// path length, in the walk's order; elsewhere it is the program's walk.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>

@@ -3,6 +3,8 @@
 // holds the system's search, the pattern and the attribute, so searches in
 // different records go on independently and later directory changes play
 // no part.
+#include "platform/win32/find.h"
+
 #include <string.h>
 
 #include "platform/dos.h"
@@ -57,20 +59,6 @@ int take_slot()
     return oldest;
 }
 
-// DOS's attribute byte of an entry: read-only, hidden, system, directory
-// and archive as the system keeps them. A junction or a directory link
-// also gets bit 6, which DOS never sets on a disk's entries: it is still
-// found as a directory, but the walk, which enters only entries of exactly
-// 10h, never follows it into a loop or into another part of the disk.
-uint8_t dos_attrib(DWORD attributes)
-{
-    auto a =
-        static_cast<uint8_t>(attributes & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH));
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        a |= 0x40;
-    return a;
-}
-
 // Fills rec with the entry when it matches the search: a DOS name that
 // the pattern takes, and DOS's rule that hidden, system and directory
 // entries come only when the search asks for them.
@@ -119,6 +107,21 @@ void note_search(ffblk* rec, int slot)
 }
 
 }  // namespace
+
+// DOS's attribute byte of an entry: read-only, hidden, system, directory
+// and archive as the system keeps them. A junction or a directory link
+// also gets bit 6, which DOS never sets on a disk's entries: it is still
+// found as a directory, but the walk, which enters only entries of exactly
+// 10h, never follows it into a loop or into another part of the disk.
+uint8_t dos_attrib(DWORD attributes)
+{
+    auto a =
+        static_cast<uint8_t>(attributes & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        a |= 0x40;
+    return a;
+}
+
 }  // namespace dos::win32
 
 namespace dos {

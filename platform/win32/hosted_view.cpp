@@ -55,12 +55,20 @@ std::string for_handle(DWORD std_handle, const std::string& utf8)
 
 // In double quotes where the command prompt would take the name apart or
 // give a character a meaning of its own ("C:\My Documents\a.txt"). A
-// Windows name holds no control character and no double quote.
+// Windows name holds no double quote; a name that Wine makes from a Unix
+// name may hold a control character, which shows as "?" (a wildcard that
+// finds the name again), so that none reaches the console as a command.
 std::string quoted(std::string_view name)
 {
     std::string text(name);
     bool needs_quotes =
         name.empty() || name.find_first_of(" &()[]{}^=;!'+,`~%") != std::string_view::npos;
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+            needs_quotes = true;
+        }
+    }
     return needs_quotes ? "\"" + text + "\"" : text;
 }
 
@@ -108,14 +116,6 @@ bool output_is_terminal()
 // The run draws on an 80 x 25 console buffer of its own (session.cpp),
 // whatever the size of the user's window.
 bool terminal_unfit(std::string*)
-{
-    return false;
-}
-
-// Windows lists the drive in its DOS view (its long names are the
-// paths), so --list walks it by DirTree.
-bool walk_outside(int16_t, bool (*)(const dos::ffblk*), bool (*)(const dos::ffblk*),
-                  void (*)(const std::string&))
 {
     return false;
 }

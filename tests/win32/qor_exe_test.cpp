@@ -519,8 +519,8 @@ TEST_F(QorExe, CountPastSixteenBits)
 
 // --list on a tree with long names: each changed file by its long Windows
 // path, the same files in the same order as the screens list them by their
-// short names; NUL-ended with -0. A directory past DOS's path limit is
-// walked by neither, and --list says so (exit status 1).
+// short names; NUL-ended with -0. A directory past DOS's path limit, which
+// the screens do not search, --list walks like any other.
 TEST_F(QorExe, ListByLongPaths)
 {
     tree.file("d/My Documents/Letter to Anna.txt", 0x20);
@@ -537,12 +537,17 @@ TEST_F(QorExe, ListByLongPaths)
     }
 
     wine::Result r = qor({"--list", "D"});
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     std::vector<std::string> got = lines_of(r.out);
+    const std::string past_limit =
+        "D:\\PATHLIMI\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\"
+        "LEVEL005\\LEVEL006\\LEVEL007\\LEVEL008\\F.TXT";
     std::vector<std::string> want = {
         "D:\\My Documents\\Old Letters\\From Anna, 1992.txt",
         "D:\\My Documents\\Letter to Anna.txt",
         "D:\\My Documents\\NOTES.TXT",
+        past_limit,
         "D:\\PATHLIMI\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\F.TXT",
         "D:\\A Long File Name.text",
         "D:\\ROOTA.TXT",
@@ -553,24 +558,59 @@ TEST_F(QorExe, ListByLongPaths)
     std::sort(sorted_got.begin(), sorted_got.end());
     std::sort(sorted_want.begin(), sorted_want.end());
     EXPECT_EQ(sorted_got, sorted_want) << r.out;
-    EXPECT_NE(r.err.find("QOR: D:\\PATHLIMI\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\"
-                         "LEVEL006\\LEVEL007: cannot be entered: its DOS path"),
-              std::string::npos)
-        << r.err;
 
     wine::Result screens = qor({"/D"}, "xxxx");
     ASSERT_EQ(screens.status, 0) << screens.err;
     std::vector<std::string> shown = listed(screens.out, "D:\\");
-    ASSERT_EQ(shown.size(), got.size()) << screens.out;
+    std::vector<std::string> within = got;
+    std::erase(within, past_limit);
+    ASSERT_EQ(shown.size(), within.size()) << screens.out;
     for (size_t i = 0; i < shown.size(); i++)
-        EXPECT_TRUE(short_form_of(shown[i], got[i])) << shown[i] << " / " << got[i];
+        EXPECT_TRUE(short_form_of(shown[i], within[i])) << shown[i] << " / " << within[i];
 
     r = qor({"--list", "-0", "d:"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0);
     std::string nul_ended;
     for (const std::string& line : got)
         nul_ended += line + '\0';
     EXPECT_EQ(r.out, nul_ended);
+}
+
+// --list walks the whole drive by its long paths, as on Linux: 16 levels
+// down and a path of more than 260 characters, past DOS's limits and the
+// system's MAX_PATH. A Unix name with an escape character, which Wine
+// shows as it stands and DOS cannot name, is listed as it is into a pipe;
+// a directory of such a name, which Wine refuses in a path, is told (its
+// name made safe for a terminal), with exit status 1.
+TEST_F(QorExe, ListGoesPastTheDosLimits)
+{
+    std::string deep = "d";
+    for (int i = 1; i <= 16; i++)
+        deep += "/LEVEL" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    tree.file(deep + "/DEEP.TXT", 0x20);
+    std::string far = "d";
+    for (int i = 0; i < 24; i++)
+        far += "/ABCDEFGHIJ";
+    tree.file(far + "/FAR.TXT", 0x20);
+    tree.file("d/esc\033[31mred.txt", 0x20);
+    tree.file("d/ESC\033DIR/INSIDE.TXT", 0x20);
+
+    wine::Result r = qor({"--list", "D"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    auto windows = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return "D:" + path.substr(1);
+    };
+    std::vector<std::string> want = {windows(far + "/FAR.TXT"), windows(deep + "/DEEP.TXT"),
+                                     "D:\\esc\033[31mred.txt"};
+    std::vector<std::string> got = lines_of(r.out);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << r.out;
+    EXPECT_GT(want[0].size(), 260u);
+    EXPECT_EQ(r.err,
+              "QOR: \"D:\\ESC?DIR\": cannot be searched: the system refuses its name in a "
+              "path\r\n");
 }
 
 TEST_F(QorExe, ListErrors)
