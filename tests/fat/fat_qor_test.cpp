@@ -410,6 +410,26 @@ TEST_P(FatQorDamage, CyclesAndPathNamesAreNotEntered)
     EXPECT_EQ(list.status, 1) << list.out;
 }
 
+// An entry passed over in a directory below the root, after the walk has
+// been down into a subdirectory of it, is named where it lies.
+TEST(FatQorRun, EntryPassedOverIsNamedInItsDirectory)
+{
+    TempDir tmp;
+    Image img = make_image(tmp, kTypeRows[1]);
+    mtools(img, "mmd ::/SUB ::/SUB/INNER");
+    put(tmp, img, "/SUB/INNER/IN.TXT", "in");
+    put(tmp, img, "/SUB/BAD", "placeholder");
+    rewrite_entry(img.file, "BAD        ", "B\001D.TXT", 0x20, 0);
+
+    QorRun r = run_walk(tmp, img.file);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(listed(r.out, 'A'), std::vector<std::string>{"A:\\SUB\\INNER\\IN.TXT"}) << r.out;
+    EXPECT_NE(r.err.find("disk.img:\\SUB\\B'$'\\001''D.TXT': an entry passed over: its name holds "
+                         "bytes that no DOS name may hold"),
+              std::string::npos)
+        << r.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, FatQorDamage, ::testing::Values(kTypeRows[1], kTypeRows[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
