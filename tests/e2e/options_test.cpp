@@ -323,7 +323,9 @@ TEST(Options, CountPastSixteenBits)
     tree.date("c/CAT.LOG", 1980, 1, 1);
     const std::string drives = "C=" + tree.path("c");
     auto run = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"faketime", "2086-05-09 10:00:00", qortest::qor_binary()});
+        args.insert(args.begin(), qortest::qor_binary());
+        std::vector<std::string> clock = qortest::command_at("2086-05-09 10:00:00");
+        args.insert(args.begin(), clock.begin(), clock.end());
         return qortest::run_process(args, tree.path("c"), env_for(drives), std::string(4, 'x'));
     };
     auto r = run({"--check", "C:\\CAT.LOG", "Friday", "7"});

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_clock.h"
 #include "support/scratch.h"
 #include "support/screens.h"
 #include "support/tree.h"
@@ -499,8 +500,10 @@ TEST_F(QorExe, CountPastSixteenBits)
     tree.date("e/CAT.LOG", 1980, 1, 1);
     wine::map_drive('E', tree.path("e"));
     auto on_2086_05_09 = [&](const std::vector<std::string>& args) {
+        // The command with the clock of 2086 in place of 1993's.
         std::vector<std::string> argv = wine::qor_command(args);
-        argv[1] = "2086-05-09 10:00:00";  // the faketime's date
+        std::vector<std::string> clock = qortest::command_at("2086-05-09 10:00:00");
+        std::copy(clock.begin(), clock.end(), argv.begin());
         return wine::run(argv, tree.path("d"), "xx");
     };
     wine::Result r = on_2086_05_09({"--check", "e:\\cat.log", "Friday", "7"});
