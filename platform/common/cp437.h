@@ -16,11 +16,10 @@ uint16_t glyph(uint8_t b);
 // page 437 has none there.
 int high_byte_of(uint32_t cp);
 
-// The byte of b's capital in code page 437: ASCII's letters and the eight
-// accented ones whose capitals the code page holds (c cedilla, u, e and a
-// with their marks, ae, o umlaut, n tilde) and sigma and phi; b itself when
-// it is no small letter; -1 when its capital is not in the code page (a
-// circumflex, a grave, small alpha...).
+// The byte of b's capital in code page 437, for ASCII's small letters and
+// the ten others whose capitals the code page holds (ç ü é ä å æ ö ñ σ φ);
+// b itself when it is no small letter; -1 for a small letter whose capital
+// the code page lacks (â à ê ë è ï î ì ô ò û ù ÿ ƒ á í ó ú α ß π µ τ δ ε).
 int upper_of(uint8_t b);
 
 // UTF-8 text (`n` bytes) in code page 437: each character as the byte whose
