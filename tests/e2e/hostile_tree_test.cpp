@@ -4,16 +4,22 @@
 // what it could not look at, with status 1.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "run_process.h"
+#include "support/scratch.h"
 #include "support/tree.h"
 #include "terminal.h"
 
@@ -90,11 +96,136 @@ TEST(FewDescriptors, TheListIsTheOneCoreList)
     auto alone = list({"taskset", "-c", "0"});
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_NE(alone.out.find("F199.TXT"), std::string::npos);
+    // Under the limit, and with most of it taken by descriptors the
+    // program was started with (a parent that leaks its own).
+    std::string leak = "exec";
+    for (int fd = 10; fd < 110; fd++)
+        leak += " " + std::to_string(fd) + "</dev/null";
     for (int run = 0; run < 5; run++) {
-        auto few = list({"prlimit", "--nofile=160"});
-        EXPECT_EQ(few.status, 0) << few.err;
-        EXPECT_EQ(few.out, alone.out);
+        for (auto prefix : {std::vector<std::string>{"prlimit", "--nofile=160"},
+                            std::vector<std::string>{"prlimit", "--nofile=160", "bash", "-c",
+                                                     leak + "; exec \"$@\"", "bash"}}) {
+            auto few = list(prefix);
+            EXPECT_EQ(few.status, 0) << prefix.size() << few.err;
+            EXPECT_EQ(few.out, alone.out);
+        }
     }
+}
+
+// The walk needs a descriptor the helpers hold: they stop and give theirs
+// back, and the list is whole. The walk is held at a full pipe while the
+// helpers read ahead; then the process may open no descriptor more (its
+// limit lowered to its lowest free number, below which helpers hold
+// directories read ahead) and the pipe is read to its end.
+class HeldAtAPipe {
+  public:
+    explicit HeldAtAPipe(const std::string& c)
+    {
+        if (pipe(out_) != 0)
+            return;
+        err_path_ = c + ".err";
+        pid_ = fork();
+        if (pid_ == 0) {
+            int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out_[1], 1);
+            dup2(err, 2);
+            close(out_[0]);
+            close(out_[1]);
+            close(err);
+            setenv("QOR_DRIVES", ("C=" + c).c_str(), 1);
+            execl(qortest::qor_binary().c_str(), "qor", "--list", "C", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out_[1]);
+    }
+    ~HeldAtAPipe()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            finish();
+        }
+    }
+
+    // Lowers the limit to the lowest free descriptor; false when helpers
+    // hold no directory below it (nothing they could give back).
+    bool lower_limit()
+    {
+        std::vector<bool> used(65536);
+        int helpers_below = 0;
+        const std::string fds = "/proc/" + std::to_string(pid_) + "/fd";
+        std::vector<std::pair<int, std::string>> open_fds;
+        for (const auto& e : std::filesystem::directory_iterator(fds)) {
+            int n = atoi(e.path().filename().c_str());
+            std::error_code ec;
+            open_fds.push_back({n, std::filesystem::read_symlink(e.path(), ec).string()});
+            if (n >= 0 && n < static_cast<int>(used.size()))
+                used[n] = true;
+        }
+        rlim_t lowest_free = 0;
+        while (used[lowest_free])
+            lowest_free++;
+        for (const auto& [n, target] : open_fds) {
+            if (static_cast<rlim_t>(n) < lowest_free && target.find("/IN") == std::string::npos &&
+                target.find("LONG NAME") != std::string::npos)
+                helpers_below++;
+        }
+        if (helpers_below < 2)
+            return false;
+        struct rlimit none_more = {lowest_free, lowest_free};
+        return prlimit(pid_, RLIMIT_NOFILE, &none_more, nullptr) == 0;
+    }
+
+    // Reads the list to its end; the run's exit status, or -1.
+    int finish()
+    {
+        char buf[65536];
+        for (ssize_t n; (n = read(out_[0], buf, sizeof buf)) > 0;)
+            listed.append(buf, static_cast<size_t>(n));
+        close(out_[0]);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string errors() const { return qortest::read_file(err_path_); }
+
+    std::string listed;
+
+  private:
+    int out_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    std::string err_path_;
+};
+
+TEST(FewDescriptors, TheWalkTakesBackWhatTheHelpersHold)
+{
+    qortest::TempDir root;
+    const std::string c = root.file("c");
+    mkdir(c.c_str(), 0755);
+    const int dirs = 3000;
+    for (int d = 0; d < dirs; d++) {
+        char name[128];
+        snprintf(name, sizeof name, "/DIRECTORY WITH A LONG NAME %04d", d);
+        std::string dir = c + name;
+        mkdir(dir.c_str(), 0755);
+        mkdir((dir + "/IN").c_str(), 0755);
+        int fd = open((dir + "/IN/A FILE WITH A LONG NAME.TXT").c_str(), O_CREAT | O_WRONLY, 0644);
+        close(fd);
+    }
+    // A run whose first free descriptor lies below every one the helpers
+    // hold proves nothing; the next one is tried.
+    for (int attempt = 0; attempt < 10; attempt++) {
+        HeldAtAPipe run(c);
+        usleep(500000);  // the walk waits at the full pipe; the helpers read on
+        if (!run.lower_limit())
+            continue;
+        int status = run.finish();
+        EXPECT_EQ(status, 0) << run.errors();
+        EXPECT_EQ(std::count(run.listed.begin(), run.listed.end(), '\n'), dirs);
+        return;
+    }
+    FAIL() << "no run had helpers holding descriptors below its first free one";
 }
 
 // What a user may not look at is told, with status 1, as herself (or as

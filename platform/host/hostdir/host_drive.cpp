@@ -217,6 +217,10 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
         // removed or renamed away, and is passed over as a file gone since
         // its search is.
         listing = read_now(dir, path, detailed, verify, ahead, helpers);
+        if (helpers && !read_ahead_) {
+            helpers = nullptr;  // stopped to free descriptors for the walk
+            from_helpers = false;
+        }
     }
     if (!listing) {
         return nullptr;
@@ -295,6 +299,27 @@ bool HostDrive::stat_dir(const DirPath& dir, const std::string& path, bool verif
     return true;
 }
 
+// Opens the directory at `path` beneath its parent (the root by its
+// host path), its name within the parent left in `*name`; -1 with errno
+// when it cannot.
+int HostDrive::open_now(const DirPath& dir, const std::string& path, const char** name)
+{
+    int at = parent_fd(dir, path, name);
+    if (at == -1) {
+        return -1;
+    }
+    return dir.empty() ? ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                       : open_dir_beneath(at, *name);
+}
+
+// Ends the read-ahead for the rest of the run: its helpers stop, and what
+// they hold is let go.
+void HostDrive::stop_read_ahead()
+{
+    read_ahead_.reset();
+    read_ahead_tried_ = true;
+}
+
 // Opens and reads the directory at `path`, beneath its parent. A medium
 // that is gone is not ready; a directory the open refuses is told.
 std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std::string& path,
@@ -305,11 +330,15 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
     // ENOENT: removed or renamed away since the walk found it, or since it
     // was opened.
     auto gone = [&](int err) { return quiet_if_gone && err == ENOENT && !dir.empty(); };
-    const char* name;
-    int at = parent_fd(dir, path, &name);
-    int fd = at == -1      ? -1
-             : dir.empty() ? ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                           : open_dir_beneath(at, name);
+    const char* name = nullptr;
+    int fd = open_now(dir, path, &name);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && read_ahead_) {
+        // The descriptors the helpers hold are the walk's to have: they
+        // stop, give theirs back, and the walk reads alone from here on.
+        stop_read_ahead();
+        helpers = nullptr;
+        fd = open_now(dir, path, &name);
+    }
     if (fd < 0) {
         int open_errno = errno;
         if (verify) {

@@ -72,6 +72,8 @@ class HostDrive : public Drive {
     std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
                                             bool detailed, bool verify, Ahead ahead,
                                             ReadAhead* helpers);
+    int open_now(const DirPath& dir, const std::string& path, const char** name);
+    void stop_read_ahead();
     int parent_fd(const DirPath& dir, const std::string& path, const char** name);
     int held_fd(const std::string& path);
     size_t depth_of(const std::string& path) const;
