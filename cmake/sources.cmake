@@ -21,9 +21,14 @@ set(QOR_CORE_SOURCES
 set(QOR_FRONTEND_SOURCES
   ${QOR_SOURCE_DIR}/frontend/options.cpp
   ${QOR_SOURCE_DIR}/frontend/help.cpp
+  ${QOR_SOURCE_DIR}/frontend/status.cpp
   ${QOR_SOURCE_DIR}/frontend/check.cpp
   ${QOR_SOURCE_DIR}/frontend/last_backup.cpp
-  ${QOR_SOURCE_DIR}/frontend/list.cpp)
+  ${QOR_SOURCE_DIR}/frontend/changed.cpp
+  ${QOR_SOURCE_DIR}/frontend/list.cpp
+  ${QOR_SOURCE_DIR}/frontend/folders.cpp
+  ${QOR_SOURCE_DIR}/frontend/lines.cpp
+  ${QOR_SOURCE_DIR}/frontend/summary.cpp)
 
 # What every platform may take of platform/common: DOS's name, match and
 # attribute rules, time packing, fnsplit, the CP437 glyph table and

@@ -36,6 +36,10 @@ void run_option(int argc, char* argv[]);
 // qor --check <catalog name> <day> <#>: the status check without a screen.
 [[noreturn]] void check(int argc, char* argv[]);
 
+// qor --summary <catalog name> <day> <#> <drive>: the check's outcome and
+// where the changed files are, in a few lines for a person at login.
+[[noreturn]] void summary(int argc, char* argv[]);
+
 // qor --list [-0] <drive letter>: the changed files, one host path a line.
 [[noreturn]] void list(int argc, char* argv[]);
 

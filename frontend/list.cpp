@@ -12,13 +12,12 @@
 
 #include <string>
 
-#include "dirtree/dirtree.h"
+#include "frontend/changed.h"
 #include "frontend/frontend.h"
 #include "platform/common/device_error_words.h"
 #include "platform/dos.h"
 #include "platform/hosted.h"
 #include "reminder/drivecheck.h"
-#include "reminder/lister.h"
 #include "reminder/text.h"
 
 namespace frontend {
@@ -40,7 +39,7 @@ void write_lines()
 }
 
 // One line of the list.
-void print_path(const std::string& found)
+void print_path(const std::string& found, uint32_t)
 {
     char end = nul_ended ? '\0' : '\n';
     if (gathered && found.size() < sizeof lines) {
@@ -58,18 +57,6 @@ void print_path(const std::string& found)
     const std::string& path = to_terminal ? quoted : found;
     if (fwrite(path.data(), 1, path.size(), stdout) != path.size() || putc(end, stdout) == EOF)
         finish_output();
-}
-
-// The walk callback: the lister's test, then the host's name of the file.
-// A file that cannot be named any more (removed since the search found
-// it) is no longer there to list.
-void list_entry(dos::ffblk* searchRec)
-{
-    if (!is_changed(searchRec))
-        return;
-    std::string path = hosted::outside_path(searchRec);
-    if (!path.empty())
-        print_path(path);
 }
 
 }  // namespace
@@ -100,8 +87,8 @@ void list(int argc, char* argv[])
     int16_t drive = drive_of(argv[next][0]);
     char letter = static_cast<char>('A' + drive);
 
-    dos::harderr(handler);
-    if (!drive_selected(drive)) {
+    DriveState state = enter_drive_root(drive);
+    if (state == DriveState::kNotValid) {
         fprintf(stderr, "%s: --list: drive %c is not valid: %s\n", kProgram, letter,
                 hosted::why_no_drive(letter).c_str());
         dos::exit(kNoDriveStatus);
@@ -110,16 +97,12 @@ void list(int argc, char* argv[])
     // not: the run ends with the cause that the end of the run tells.
     if (!hosted::since_unknown(drive).empty())
         dos::exit(kUnreadableStatus);
-    error_num = -1;
-    if (dos::chdir("\\") != 0 || error_num >= 0) {
+    if (state == DriveState::kUnreadable) {
         fprintf(stderr, "%s: --list: drive %c cannot be read: %s (device error %d)\n", kProgram,
                 letter, dos::device_error_words(error_num), error_num);
         dos::exit(kDeviceErrorStatus);
     }
-    // The hook notes every device error in error_num and fails the call
-    // that met it; the walk goes on past it.
-    if (!hosted::walk_outside(drive, walk_enters, is_changed, print_path))
-        DirTree("*.*", 0, list_entry);
+    walk_changed(drive, print_path);
     write_lines();
     finish_output();
     if (error_num >= 0) {

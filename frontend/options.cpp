@@ -19,9 +19,7 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--help", show_help},
-    {"--version", show_version},
-    {"--check", check},
+    {"--help", show_help}, {"--version", show_version}, {"--check", check}, {"--summary", summary},
     {"--list", list},
 };
 
@@ -73,7 +71,7 @@ const char* nearest_option(const char* typed)
     if (const char* nearest = nearest_option(typed))
         message += std::string("; did you mean ") + nearest + "?";
     else
-        message += "; the options are -h, --help, --version, --check and --list";
+        message += "; the options are -h, --help, --version, --check, --summary and --list";
     usage_error(message.c_str());
 }
 

@@ -49,7 +49,8 @@ bool terminal_unfit(std::string* why);
 // any service; a directory that meets one is passed over. False when the
 // system has no such view (the caller then walks the DOS view).
 bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
-                  bool (*wanted)(const dos::ffblk*), void (*found)(const std::string& path));
+                  bool (*wanted)(const dos::ffblk*),
+                  void (*found)(const std::string& path, uint32_t size));
 
 // Why the drive of `letter` is not valid, for --list's message.
 std::string why_no_drive(char letter);
@@ -89,5 +90,34 @@ void name_catalog_drive(char letter);
 // `drive` (its repository cannot be read), or "" when it is known or
 // QOR_SINCE names none. The cause is told at the end of the run as well.
 std::string since_unknown(int16_t drive);
+
+// What the walk could not look at, counted rather than told: the
+// directories not searched or entered and the entries whose attributes
+// could not be read. Taking it forgets the reasons, so that they are not
+// told at the end of the run.
+struct WalkReport {
+    size_t unsearched = 0;
+};
+WalkReport take_walk_report();
+
+// The outside_path of the root of `drive`, ended by the system's separator
+// ("/home/me/", "A:\\"); empty when the drive has none.
+std::string outside_root(int16_t drive);
+
+// The size of the file at `path` (an outside_path) when a search's 32 bits
+// cannot hold it (`dos_size` is then 0xFFFFFFFF); else dos_size.
+uint64_t full_size(const std::string& path, uint32_t dos_size);
+
+// The width of the terminal that standard output goes to, in columns; 0
+// when it goes to no terminal.
+int terminal_columns();
+
+// Whether standard output is a terminal that shows colours by the ANSI
+// escapes (they are turned on where the system must be told).
+bool terminal_colours();
+
+// UTF-8 text as standard output takes it (the console's code page on
+// Windows).
+std::string for_output(const std::string& utf8);
 
 }  // namespace hosted

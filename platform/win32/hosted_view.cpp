@@ -160,4 +160,51 @@ std::string since_unknown(int16_t drive)
     return {};
 }
 
+WalkReport take_walk_report()
+{
+    WalkReport report;
+    report.unsearched = dos::win32::run().unsearched.size();
+    dos::win32::run().unsearched.clear();
+    return report;
+}
+
+// Long paths begin with the drive's letter and the root's backslash.
+std::string outside_root(int16_t drive)
+{
+    return std::string(1, static_cast<char>('A' + drive)) + ":\\";
+}
+
+// Past 4 GB a search's size says only that it is as large: the file's own
+// attributes say how large.
+uint64_t full_size(const std::string& path, uint32_t dos_size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (dos_size != 0xFFFFFFFFu ||
+        !GetFileAttributesExW(dos::win32::from_utf8(path).c_str(), GetFileExInfoStandard, &data))
+        return dos_size;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+int terminal_columns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// The console shows the escapes once it is told to.
+bool terminal_colours()
+{
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode;
+    return GetConsoleMode(out, &mode) &&
+           SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+std::string for_output(const std::string& utf8)
+{
+    return for_handle(STD_OUTPUT_HANDLE, utf8);
+}
+
 }  // namespace hosted

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/hosted.h"
@@ -102,9 +103,9 @@ void read_subdirs(int16_t drive, Level* level, bool (*enters)(const ffblk*))
 // ends, and the hook has repeated, tells no file twice. A name that is no
 // Unicode text (a lone surrogate) cannot be written as UTF-8: it is told.
 void list_files(int16_t drive, const std::wstring& path, bool (*wanted)(const ffblk*),
-                void (*found)(const std::string&))
+                void (*found)(const std::string&, uint32_t))
 {
-    std::vector<std::string> files;
+    std::vector<std::pair<std::string, uint32_t>> files;  // with their sizes
     with_device_errors<bool>(drive, kAreaDirectory, false, [&] {
         files.clear();
         each_entry(drive, path, [&](const WIN32_FIND_DATAW& entry) {
@@ -116,12 +117,12 @@ void list_files(int16_t drive, const std::wstring& path, bool (*wanted)(const ff
             if (utf8.empty())
                 note_unsearched(path, "holds a changed file whose name is no Unicode text");
             else
-                files.push_back(std::move(utf8));
+                files.emplace_back(std::move(utf8), static_cast<uint32_t>(rec.ff_fsize));
         });
         return true;
     });
-    for (const std::string& file : files)
-        found(file);
+    for (const auto& [file, size] : files)
+        found(file, size);
 }
 
 }  // namespace
@@ -130,7 +131,8 @@ void list_files(int16_t drive, const std::wstring& path, bool (*wanted)(const ff
 namespace hosted {
 
 bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
-                  bool (*wanted)(const dos::ffblk*), void (*found)(const std::string& path))
+                  bool (*wanted)(const dos::ffblk*),
+                  void (*found)(const std::string& path, uint32_t size))
 {
     using dos::win32::Level;
     std::vector<Level> levels(1);

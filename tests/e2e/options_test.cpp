@@ -112,7 +112,8 @@ TEST(Options, CommandLines)
          {"--bogus"},
          2,
          "",
-         "unknown option --bogus; the options are -h, --help, --version, --check and --list"},
+         "unknown option --bogus; the options are -h, --help, --version, --check, --summary and "
+         "--list"},
         {"a bare -- is an option too", {"--"}, 2, "", "unknown option --;"},
         {"an unknown option is quoted as a terminal shows it safely",
          {"--\x1b[2J"},

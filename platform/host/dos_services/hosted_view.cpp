@@ -1,5 +1,9 @@
 // The front end's view of the Linux host: host paths, names quoted as ls
 // quotes them, the terminal's size, the drive map.
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/host/console/console_calls.h"
@@ -7,6 +11,7 @@
 #include "platform/host/dos_services/extras.h"
 #include "platform/host/dos_services/quote.h"
 #include "platform/host/dos_services/run.h"
+#include "platform/host/drive/reasons.h"
 #include "platform/hosted.h"
 
 namespace hosted {
@@ -66,6 +71,57 @@ std::string since_unknown(int16_t drive)
 {
     dos::host::run();  // QOR_SINCE's drives learn their moment when the run starts
     return dos::host::since_unknown(drive);
+}
+
+WalkReport take_walk_report()
+{
+    WalkReport report;
+    for (const dos::host::Reason& reason : dos::host::take_reasons())
+        if (reason.unsearched)
+            report.unsearched++;
+    return report;
+}
+
+std::string outside_root(int16_t drive)
+{
+    dos::host::DriveSlot* slot = dos::host::drive_slot(drive);
+    if (!slot)
+        return {};
+    std::string root = slot->drive->host_root();
+    if (root.empty())
+        return std::string(1, static_cast<char>('A' + drive)) + ":\\";
+    if (root.back() != '/')
+        root += '/';
+    return root;
+}
+
+// Past 4 GB a search's size says only that it is as large: the file's own
+// status says how large (an image's files are never that large).
+uint64_t full_size(const std::string& path, uint32_t dos_size)
+{
+    struct stat st;
+    if (dos_size != 0xFFFFFFFFu || path.empty() || path[0] != '/' || lstat(path.c_str(), &st) != 0)
+        return dos_size;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+int terminal_columns()
+{
+    struct winsize ws;
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0)
+        return 0;
+    return ws.ws_col;
+}
+
+bool terminal_colours()
+{
+    const char* term = getenv("TERM");
+    return isatty(STDOUT_FILENO) && !(term && strcmp(term, "dumb") == 0);
+}
+
+std::string for_output(const std::string& utf8)
+{
+    return utf8;
 }
 
 }  // namespace hosted

@@ -32,7 +32,7 @@ struct OutsideWalk {
     bool whole;  // the drive searches a whole directory in one call
     bool (*enters)(const ffblk*);
     bool (*wanted)(const ffblk*);
-    void (*found)(const std::string&);
+    void (*found)(const std::string&, uint32_t);
 };
 
 // Changed files a directory holds for the walk while it is below it, at
@@ -90,6 +90,7 @@ struct Level {
     size_t next = 0;                // the next of them to enter
     std::string files;              // its changed files, each ended by a NUL: host names where
                                     // the drive gives them, else whole paths
+    std::vector<uint32_t> sizes;    // their sizes, in the same order
     size_t held = 0;                // files held
     bool files_again = false;       // more than kHeldFiles: searched for again
 
@@ -99,6 +100,7 @@ struct Level {
         subdirs.clear();
         next = 0;
         files.clear();
+        sizes.clear();
         held = 0;
         files_again = false;
     }
@@ -122,10 +124,10 @@ void path_of(const OutsideWalk& w, const DirPath& dir, const Walk& walk, const f
     }
 }
 
-void tell(const OutsideWalk& w, const std::string& path)
+void tell(const OutsideWalk& w, const std::string& path, uint32_t size)
 {
     if (!path.empty()) {
-        w.found(path);
+        w.found(path, size);
     }
 }
 
@@ -156,15 +158,18 @@ void read_dir(const OutsideWalk& w, const DirPath& dir, bool below, Walk* walk, 
         }
         path_of(w, dir, *walk, rec, host_name, path);
         if (w.whole && level->subdirs.empty()) {
-            tell(w, *path);
+            tell(w, *path, rec.ff_fsize);
         } else if (level->held < kHeldFiles) {
             if (!path->empty()) {
                 level->files.append(w.whole ? host_name : std::string_view(*path)) += '\0';
+                level->sizes.push_back(rec.ff_fsize);
                 level->held++;
             }
         } else {
             level->files.clear();
             level->files.shrink_to_fit();
+            level->sizes.clear();
+            level->sizes.shrink_to_fit();
             level->files_again = true;
         }
     });
@@ -176,10 +181,11 @@ void list_files(const OutsideWalk& w, const DirPath& dir, const Walk& walk, cons
                 std::string* path)
 {
     if (!level.files_again) {
-        for (size_t at = 0; at < level.files.size();) {
+        size_t n = 0;
+        for (size_t at = 0; at < level.files.size(); n++) {
             size_t end = level.files.find('\0', at);
             path->assign(w.whole ? walk.prefix : std::string()).append(level.files, at, end - at);
-            tell(w, *path);
+            tell(w, *path, level.sizes[n]);
             at = end + 1;
         }
         return;
@@ -187,7 +193,7 @@ void list_files(const OutsideWalk& w, const DirPath& dir, const Walk& walk, cons
     search(w, dir, 0, [&](const ffblk& rec, std::string_view host_name) {
         if (!(rec.ff_attrib & FA_DIREC) && w.wanted(&rec)) {
             path_of(w, dir, walk, rec, host_name, path);
-            tell(w, *path);
+            tell(w, *path, rec.ff_fsize);
         }
     });
 }
@@ -250,7 +256,8 @@ void walk_tree(const OutsideWalk& w)
 namespace hosted {
 
 bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
-                  bool (*wanted)(const dos::ffblk*), void (*found)(const std::string& path))
+                  bool (*wanted)(const dos::ffblk*),
+                  void (*found)(const std::string& path, uint32_t size))
 {
     dos::host::DriveSlot* slot = dos::host::drive_slot(drive);
     if (!slot) {
