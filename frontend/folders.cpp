@@ -62,7 +62,7 @@ void FolderTally::add(const std::string& path, uint64_t size)
     folder.own_bytes += size;
     size_t name_at = dir_end == from ? from : dir_end + 1;
     if (path.compare(name_at, std::string::npos, "CACHEDIR.TAG") == 0)
-        folder.tag_changed = true;
+        folder.own_tags++;
 }
 
 // Each folder's files and bytes with everything below it. A folder is
@@ -73,10 +73,12 @@ void FolderTally::totals()
     for (Node& n : nodes_) {
         n.files = n.own_files;
         n.bytes = n.own_bytes;
+        n.tags = n.own_tags;
     }
     for (size_t i = nodes_.size() - 1; i > 0; i--) {
         nodes_[nodes_[i].parent].files += nodes_[i].files;
         nodes_[nodes_[i].parent].bytes += nodes_[i].bytes;
+        nodes_[nodes_[i].parent].tags += nodes_[i].tags;
     }
 }
 
@@ -104,8 +106,8 @@ std::string FolderTally::path_of(size_t node) const
 }
 
 // The path of the uppermost folder on the way to `node` whose name says it
-// holds a cache, when the files of the group are more than a tag it holds
-// (a tagged cache shows its tag alone); else empty.
+// holds a cache, when the group holds more than cache tags (a tagged cache
+// shows its tag alone); else empty.
 std::string FolderTally::cache_of(size_t node) const
 {
     size_t cache = 0;
@@ -114,8 +116,7 @@ std::string FolderTally::cache_of(size_t node) const
             cache = n;
     if (cache == 0)
         return {};
-    uint64_t tags = cache == node && nodes_[node].tag_changed ? 1 : 0;
-    return nodes_[node].files > tags ? path_of(cache) : std::string();
+    return nodes_[node].files > nodes_[node].tags ? path_of(cache) : std::string();
 }
 
 FolderPick FolderTally::pick(size_t max_shown)

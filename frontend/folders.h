@@ -58,11 +58,12 @@ class FolderTally {
         Node(std::string n, size_t p) : name(std::move(n)), parent(p) {}
         std::string name;
         size_t parent;
-        uint64_t files = 0;  // in it and below it (own ones until totals())
+        uint64_t files = 0;  // in it and below it
         uint64_t bytes = 0;
         uint64_t own_files = 0;
         uint64_t own_bytes = 0;
-        bool tag_changed = false;  // its own CACHEDIR.TAG is among them
+        uint64_t own_tags = 0;  // CACHEDIR.TAG files among its own files
+        uint64_t tags = 0;      // and below it
         std::map<std::string, size_t> children;
     };
 

@@ -62,10 +62,17 @@ std::string fitted(std::string_view head, std::string_view path, std::string_vie
     if (fixed + path_columns > width && fixed + 7 <= width) {
         size_t room = width - fixed - 1;
         size_t tail_columns = room / 2 + room % 2;
-        std::string shortened(path.substr(0, bytes_of_first(path, room - tail_columns)));
-        shortened += kEllipsis;
-        shortened += path.substr(start_of_last(path, tail_columns));
-        return std::string(head) + shortened + std::string(tail);
+        std::string_view front = path.substr(0, bytes_of_first(path, room - tail_columns));
+        std::string_view back = path.substr(start_of_last(path, tail_columns));
+        // Whole names on each side where a separator allows.
+        size_t last_cut = front.find_last_of("/\\");
+        if (last_cut != std::string_view::npos)
+            front = front.substr(0, last_cut + 1);
+        size_t first_cut = back.find_first_of("/\\");
+        if (first_cut != std::string_view::npos)
+            back = back.substr(first_cut);
+        return std::string(head) + std::string(front) + kEllipsis + std::string(back) +
+               std::string(tail);
     }
     return cut_end(std::string(head) + std::string(path) + std::string(tail), width);
 }

@@ -18,8 +18,8 @@ size_t columns_of(std::string_view text);
 std::string cut_end(std::string_view text, size_t width);
 
 // head + path + tail within `width` columns: the path shortened in its
-// middle ("Documents/…/Letter.txt"), and what is still too long cut at its
-// end.
+// middle, at separators where it has them ("Documents/…/Letter.txt"), and
+// what is still too long cut at its end.
 std::string fitted(std::string_view head, std::string_view path, std::string_view tail,
                    size_t width);
 

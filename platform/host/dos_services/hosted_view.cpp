@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "platform/host/console/console_calls.h"
 #include "platform/host/dos_services/backup_repository.h"
 #include "platform/host/dos_services/extras.h"
@@ -73,12 +75,16 @@ std::string since_unknown(int16_t drive)
     return dos::host::since_unknown(drive);
 }
 
+// A place may have two reasons (its attribute, then its entries): each
+// place counts once.
 WalkReport take_walk_report()
 {
-    WalkReport report;
+    std::set<std::string> places;
     for (const dos::host::Reason& reason : dos::host::take_reasons())
         if (reason.unsearched)
-            report.unsearched++;
+            places.insert(reason.where);
+    WalkReport report;
+    report.unsearched = places.size();
     return report;
 }
 
