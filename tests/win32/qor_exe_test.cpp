@@ -616,6 +616,42 @@ TEST_F(QorExe, ListGoesPastTheDosLimits)
               "path\r\n");
 }
 
+// --summary on a tree with long names: the folders by their long names,
+// a cache marked, what DOS's path limit keeps out of the walk counted in
+// one line; no key read, --check's exit status.
+TEST_F(QorExe, SummaryByLongNames)
+{
+    tree.file("e/CAT/OLD.LOG", 0x20);
+    tree.date("e/CAT/OLD.LOG", 1993, 8, 15);
+    wine::map_drive('E', tree.path("e"));
+    tree.file("d/My Documents/Letter to Anna.txt", std::string(3000, 'a'));
+    tree.attrib("d/My Documents/Letter to Anna.txt", 0x20);
+    tree.file("d/My Documents/Old Letters/From Anna, 1992.txt", 0x20);
+    tree.file("d/My Documents/Old Letters/To Anna, 1992.txt", 0x20);
+    tree.file("d/Browser Cache/entry one.bin", 0x20);
+    tree.file("d/My Documents/NOTES.TXT", 0x20);
+    tree.file("d/ROOTA.TXT", 0x20);
+    std::string longs = "d/PATHLIMI";
+    for (int i = 1; i <= 8; i++)
+        longs += "/LEVEL00" + std::to_string(i);
+    tree.file(longs + "/F.TXT", 0x20);
+
+    wine::Result r = qor({"--summary", "e:\\cat\\old.log", "Saturday", "7", "D"});
+    EXPECT_EQ(r.status, 10) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> want = {
+        "Backup overdue: last backup 1993-08-15, 9 days ago (7 permitted)",
+        "6 files changed since then, 3.1 kB",
+        "  4  3.0 kB  My Documents",
+        "  1    14 B  (top folder)",
+        "  1    14 B  Browser Cache *",
+        "* a cache: tag it (CACHEDIR.TAG) or exclude it: Browser Cache",
+        "1 folder or file could not be read (QOR --list D names them)",
+        "Every changed file: QOR --list D",
+    };
+    EXPECT_EQ(lines_of(r.out), want) << r.out;
+}
+
 TEST_F(QorExe, ListErrors)
 {
     wine::Result r = qor({"--list", "Q"});
