@@ -1,10 +1,13 @@
 // The systemd user units and their notice script as `cmake --install`
 // puts them in a prefix: systemd-analyze verifies the units (the script
 // that the service names is there), and the script, run with the example
-// settings, sends a notice exactly when a backup is due or its repository
-// cannot be read, at most one a day.
+// settings and a drive map of the test's own, sends a notice exactly when
+// a backup is due (with the number and size of the changed files) or its
+// repository cannot be read, at most one a day; the example settings
+// unedited are a failure that says to edit them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -30,11 +33,11 @@ class Units : public ::testing::Test {
                                        "Unspecified", "--prefix", prefix.path()},
                                       "/", {}, "");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
-        // notify-send that writes down what it was asked to show, and
-        // answers with the action named in ANSWER, if any (the user's
-        // click).
+        // notify-send that writes down what it would show (it reads
+        // backslash escapes in its text, as printf's %b does), and answers
+        // with the action named in ANSWER, if any (the user's click).
         qortest::write_file(bin.file("notify-send"),
-                            "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$NOTIFIED\"\n"
+                            "#!/bin/sh\nprintf '%b|' \"$@\" >> \"$NOTIFIED\"\n"
                             "[ -z \"$ANSWER\" ] || echo \"$ANSWER\"\n");
         ASSERT_EQ(chmod(bin.file("notify-send").c_str(), 0755), 0);
     }
@@ -43,16 +46,17 @@ class Units : public ::testing::Test {
 
     // The notice script with the example settings of share/qor/check.env,
     // read as systemd reads them (single-quoted values as they stand),
-    // and a drive map of the test's tree; `settings` are set after them.
-    // Its state directory is the test's, as the service's StateDirectory
-    // gives it; `env` is added (a clock).
+    // and, unless `example`, a drive map of the test's tree; `settings`
+    // are set after them. Its state directory is the test's, as the
+    // service's StateDirectory gives it; `env` is added (a clock).
     qortest::ProcessResult notify(const std::string& settings,
-                                  std::map<std::string, std::string> env = {})
+                                  std::map<std::string, std::string> env = {},
+                                  bool example = false)
     {
+        std::string ours = "; QOR_DRIVES=" + sh_quote("C=" + home.path()) +
+                           "; QOR_SINCE=" + sh_quote(home.path("backup/catalog.log"));
         std::string script = "set -a; . " + sh_quote(prefix.file("share/qor/check.env")) +
-                             "; QOR_DRIVES=" + sh_quote("C=" + home.path()) +
-                             "; QOR_SINCE=" + sh_quote(home.path("backup/catalog.log")) + "; " +
-                             settings + "\nset +a; exec " +
+                             (example ? "" : ours) + "; " + settings + "\nset +a; exec " +
                              sh_quote(prefix.file("libexec/qor/qor-check-notify"));
         env["PATH"] = bin.path() + ":/usr/bin:/bin";
         env["NOTIFIED"] = home.path("notified");
@@ -108,14 +112,43 @@ TEST_F(Units, NoticeOnlyWhenABackupIsDue)
     EXPECT_EQ(read_file(home.path("notified")), "") << "a backup made today is no notice";
 
     home.date("backup/catalog.log", 2001, 1, 1);
+    home.file("Letters/To Anna.txt", "Dear Anna,\n");  // and the catalog's 14 bytes
     auto overdue = notify("");
     EXPECT_EQ(overdue.status, 0) << overdue.err;
-    EXPECT_EQ(read_file(home.path("notified"))
-                  .rfind("--app-name=QOR|Time to back up|backup overdue: "
-                         "last backup 2001-01-01, today ",
-                         0),
+    std::string notice = read_file(home.path("notified"));
+    EXPECT_EQ(notice.rfind("--app-name=QOR|Time to back up|Backup overdue: "
+                           "last backup 2001-01-01, ",
+                           0),
               0u)
-        << read_file(home.path("notified"));
+        << notice;
+    EXPECT_NE(notice.find(" days ago (7 permitted)\n2 files changed since then, 25 B|"),
+              std::string::npos)
+        << notice;
+}
+
+// notify-send reads backslash escapes: the catalog's DOS path arrives as
+// it was typed.
+TEST_F(Units, NoticeShowsBackslashesAsTyped)
+{
+    auto r = notify("QOR_CATALOG='C:\\backup\\nothing.log'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(home.path("notified")),
+              "--app-name=QOR|Time to back up|No backup catalog: nothing readable matches "
+              "'C:\\backup\\nothing.log'\nNo file changed.|");
+}
+
+// The example settings copied and not edited name a home that is not
+// there: the service fails and says what to do, and sends no notice.
+TEST_F(Units, TheExampleUneditedIsAFailure)
+{
+    if (access("/home/me", F_OK) == 0)
+        GTEST_SKIP() << "this machine has a /home/me";
+    auto r = notify("", {}, true);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "qor-check: ~/.config/qor/check.env holds the example's /home/me: edit it (see "
+              "qor(1))\n");
+    EXPECT_EQ(read_file(home.path("notified")), "");
 }
 
 TEST_F(Units, ASettingThatIsWrongIsAFailureAndNoNotice)
@@ -127,8 +160,9 @@ TEST_F(Units, ASettingThatIsWrongIsAFailureAndNoNotice)
         const char* err;
     } rows[] = {
         {"QOR_DAYS=", "QOR_CATALOG, QOR_DAY and QOR_DAYS must be set"},
-        {"QOR_DAY=Fryday", "qor: --check: Fryday names no weekday"},
-        {"QOR_DAYS=7x", "qor: --check: 7x is no number of days"},
+        {"QOR_DAY=Fryday", "qor: --summary: Fryday names no weekday"},
+        {"QOR_DAYS=7x", "qor: --summary: 7x is no number of days"},
+        {"QOR_DRIVE=CD", "qor: --summary: CD is no drive letter"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.settings);
@@ -151,8 +185,8 @@ TEST_F(Units, AtMostOneNoticeADay)
     }
     auto sent = notices();
     ASSERT_EQ(sent.size(), 2u) << read_file(home.path("notified"));
-    EXPECT_NE(sent[0].find("today 2027-01-05"), std::string::npos) << sent[0];
-    EXPECT_NE(sent[1].find("today 2027-01-06"), std::string::npos) << sent[1];
+    EXPECT_NE(sent[0].find("9500 days ago"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("9501 days ago"), std::string::npos) << sent[1];
 }
 
 TEST_F(Units, ARepositoryThatCannotBeReadIsNoTimeToBackUp)
@@ -164,9 +198,9 @@ TEST_F(Units, ARepositoryThatCannotBeReadIsNoTimeToBackUp)
     auto r = notify("QOR_CATALOG=restic:");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(home.path("notified")),
-              "--app-name=QOR|The backup repository cannot be read|backup repository cannot be "
+              "--app-name=QOR|The backup repository cannot be read|Backup repository cannot be "
               "read: restic: Fatal: unable to open config file: stat /media/usb/restic/config: no "
-              "such file or directory|");
+              "such file or directory\nNo file changed.|");
 }
 
 TEST_F(Units, BackUpNowRunsTheBackupCommand)
@@ -200,7 +234,7 @@ TEST_F(Units, BackUpNowRunsTheBackupCommand)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(read_file(home.path("backed-up")), row.backed_up);
         EXPECT_EQ(last_notice().rfind("--app-name=QOR|--action=now=Back up now|"
-                                      "--action=later=Later|Time to back up|backup overdue: ",
+                                      "--action=later=Later|Time to back up|Backup overdue: ",
                                       0),
                   0u)
             << last_notice();
