@@ -27,7 +27,7 @@ _qor()
     if ((COMP_CWORD == 1)); then
         case $cur in
         /*) COMPREPLY=($(compgen -P / -W "$(_qor_drives)" -- "${cur#/}")) ;;
-        -*) COMPREPLY=($(compgen -W $'--check\n--list\n--help\n--version\n-h' -- "$cur")) ;;
+        -*) COMPREPLY=($(compgen -W $'--check\n--summary\n--list\n--help\n--version\n-h' -- "$cur")) ;;
         esac
         return
     fi
@@ -41,6 +41,13 @@ _qor()
         elif ((COMP_CWORD == 3)) && [[ ${COMP_WORDS[2]} == -0 ]]; then
             COMPREPLY=($(compgen -W "$(_qor_drives)" -- "$cur"))
         fi
+        ;;
+    --summary)
+        # As the full check, one word later.
+        case $COMP_CWORD in
+        3) COMPREPLY=($(IFS=' ' compgen -W "$weekdays" -- "$cur")) ;;
+        5) COMPREPLY=($(compgen -W "$(_qor_drives)" -- "$cur")) ;;
+        esac
         ;;
     -* | /*) ;;
     *)

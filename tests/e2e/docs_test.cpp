@@ -96,11 +96,12 @@ const std::string kLogin =
     "if [ -t 0 ] && [ -t 1 ]; then\n"
     "    QOR_DRIVES=\"C=$HOME\" QOR_SINCE=\"$HOME/backup/catalog.log\" \\\n"
     "        QOR_EXCLUDE=\"$HOME/.config/restic/excludes\" \\\n"
-    "        qor 'C:\\backup\\catalog.log' Saturday 7 C\n"
+    "        qor --summary 'C:\\backup\\catalog.log' Saturday 7 C\n"
     "fi\n";
 const std::string kNotice =
     "msg=$(QOR_DRIVES=\"C=$HOME\" qor --check 'C:\\backup\\catalog.log' Saturday 7)\n"
-    "[ $? -lt 10 ] || notify-send 'Time to back up' \"$msg\"\n";
+    "[ $? -lt 10 ] || notify-send 'Time to back up' \"$(printf '%s' \"$msg\" | sed "
+    "'s/\\\\/\\\\\\\\/g')\"\n";
 const std::string kList =
     "QOR_DRIVES=\"C=$HOME\" QOR_SINCE=\"$HOME/backup/catalog.log\" \\\n"
     "    QOR_EXCLUDE=\"$HOME/.config/restic/excludes\" qor --list -0 C |\n"
@@ -121,7 +122,7 @@ class Examples : public ::testing::Test {
         home.file("Letters/to Anna.txt", -1);
         home.file(".config/restic/excludes", -1);
         qortest::write_file(bin.file("notify-send"),
-                            "#!/bin/sh\nprintf '%s|' \"$@\" > \"$HOME/notified\"\n");
+                            "#!/bin/sh\nprintf '%b|' \"$@\" > \"$HOME/notified\"\n");
         ASSERT_EQ(system(("chmod +x " + sh_quote(bin.file("notify-send"))).c_str()), 0);
         std::string qor = qortest::qor_binary();
         path = bin.path() + ":" + qor.substr(0, qor.rfind('/')) + ":" + getenv("PATH");
@@ -147,7 +148,7 @@ class Examples : public ::testing::Test {
 TEST_F(Examples, AreTheSameInTheReadmeAndTheManualPage)
 {
     const std::string readme = read_file(kSource + "/README.md");
-    const std::string man = read_file(kSource + "/docs/qor.1");
+    const std::string man = read_file(std::string(QOR_BUILD_DIR) + "/man/qor.1");
     for (const std::string& example : {kLogin, kNotice, kList, kSave}) {
         EXPECT_NE(readme.find(as_in_readme(example)), std::string::npos) << example;
         EXPECT_NE(man.find(as_in_man_page(example)), std::string::npos) << example;
@@ -188,12 +189,11 @@ TEST_F(Examples, RunAsWritten)
 TEST_F(Examples, LoginRunsTheCheckOnATerminal)
 {
     qortest::Terminal t({"sh", "-c", kLogin}, home.path(), env(), false);
-    ASSERT_TRUE(t.wait_text("days since the last backup.  Back up NOW!!!")) << t.dump();
-    t.type("x");
-    ASSERT_TRUE(t.wait_row(1, "The following files have changed since the last backup"))
-        << t.dump();
-    t.type("x");
-    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+    EXPECT_EQ(t.wait_exit(), 10) << "no key: " << t.dump();
+    std::vector<std::string> rows = t.screen();
+    EXPECT_EQ(rows[0].rfind("Backup overdue: last backup ", 0), 0u) << t.dump();
+    EXPECT_NE(rows[0].find(", 30 days ago (7 permitted)"), std::string::npos) << t.dump();
+    EXPECT_EQ(rows[1], "3 files changed since then, 42 B") << t.dump();
 }
 
 TEST(Install, PutsEachFileInItsPlaceAndStripsTheProgram)

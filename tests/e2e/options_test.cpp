@@ -222,7 +222,8 @@ TEST(Options, HelpTellsTheFormsTheEnvironmentAndTheStatuses)
          {"qor /<drive letter>", "qor --check <catalog name> <day> <#>",
           "qor --list [-0] <drive letter>", "Ctrl-\\\nends the run at once", "QOR_DRIVES=",
           "QOR_SINCE=HOSTPATH: an absolute host path of a file whose modification time",
-          "  10   --check: the backup is overdue", "  130  ended by Ctrl-\\", "QOR.DOC"})
+          "qor --summary <catalog name> <day> <#> <drive>",
+          "  10   --check, --summary: the backup is overdue", "  130  ended by Ctrl-\\", "QOR.DOC"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     EXPECT_EQ(r.out.find_first_of("\x1b\a\f"), std::string::npos) << "no screen, no bell";
     std::istringstream in(r.out);

@@ -39,8 +39,8 @@ qortest::ProcessResult complete(const std::string& words, const std::string& dri
 TEST(Completion, OffersWhatEachFormTakes)
 {
     const CompletionRow rows[] = {
-        {"options after a dash", "qor -", "", "--check --list --help --version -h"},
-        {"options after two dashes", "qor --", "", "--check --list --help --version"},
+        {"options after a dash", "qor -", "", "--check --summary --list --help --version -h"},
+        {"options after two dashes", "qor --", "", "--check --summary --list --help --version"},
         {"one option by its start", "qor --ch", "", "--check"},
         {"the quick list: C when QOR_DRIVES is unset", "qor /", "", "/C"},
         {"the quick list: every mapped letter, in upper case", "qor /", "C=/;d=/media/usb",
@@ -51,6 +51,8 @@ TEST(Completion, OffersWhatEachFormTakes)
         {"--list takes nothing after its letter", "qor --list C ", "", ""},
         {"--check: the weekday third", "qor --check C:\\CAT.LOG T", "", "Tuesday Thursday"},
         {"--check: nothing for the days", "qor --check C:\\CAT.LOG Friday ", "", ""},
+        {"--summary: the weekday third", "qor --summary C:\\CAT.LOG S", "", "Sunday Saturday"},
+        {"--summary: the drive fifth", "qor --summary C:\\CAT.LOG Friday 7 ", "C=/;E=/e", "C E"},
         {"the full check: the weekday second", "qor C:\\CAT.LOG S", "", "Sunday Saturday"},
         {"the full check: the drive fourth", "qor C:\\CAT.LOG Friday 7 ", "C=/;E=/e", "C E"},
     };

@@ -67,7 +67,13 @@ TEST(Package, InstallsEverythingAndRemovesCleanly)
     EXPECT_EQ(version.out, "qor 2.6\n");
     auto man = qortest::run_process({"gzip", "-dc", root.path() + "/usr/share/man/man1/qor.1.gz"},
                                     "/", {}, "");
-    EXPECT_EQ(man.out, read_file(kSource + "/docs/qor.1"));
+    // The manual names the paths the package installs.
+    for (const char* path : {"/usr/share/qor/QOR.COM", "/usr/share/qor/QOR.DOC",
+                             "/usr/share/qor/check.env", "/usr/lib/systemd/user/qor\\-check.timer",
+                             "/usr/share/bash\\-completion/completions/qor"})
+        EXPECT_NE(man.out.find(path), std::string::npos) << path;
+    EXPECT_EQ(man.out.find("/usr/local"), std::string::npos);
+    EXPECT_EQ(man.out.find("@QOR_"), std::string::npos) << "every place filled in";
     EXPECT_NE(read_file(root.path() + "/usr/lib/systemd/user/qor-check.service")
                   .find("ExecStart=/usr/libexec/qor/qor-check-notify\n"),
               std::string::npos);
