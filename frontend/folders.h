@@ -1,8 +1,8 @@
-// Where a drive's changed files are, for --summary: every changed file
-// counted into the folder that holds it, and the few folders that say
-// most about where the changes are.
+// Where a drive's changed files are, for --summary: the changed files
+// counted as the walk finds them, and the few folders that say most
+// about where the changes are.
 //
-// The rule for the depth of a folder shown: the walk starts at the
+// The rule for the depth of a folder shown: the groups are taken at the
 // deepest folder that holds every changed file (the drive's root, or its
 // one busy folder); each of its subfolders with changed files is one
 // group, shown at the depth where its changes gather: from a folder, the
@@ -12,12 +12,17 @@
 // counted with the rest. The starting folder's own files are a group of
 // their own. Groups come by their number of files, then their size, then
 // their path.
+//
+// The walk tells a folder's files after everything below it and never
+// comes back to a folder it has left (depth first), so a folder is done
+// when the walk leaves it: what is kept of it then is its counts, where
+// its changes gather and its best groups, and only for the folders on
+// the walk's way down. A summary needs no more memory than the walk.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -40,8 +45,9 @@ struct FolderPick {
 class FolderTally {
   public:
     // Paths that begin with `root` (the drive root's outside path, ended by
-    // its separator) are counted below it.
-    explicit FolderTally(std::string root);
+    // its separator) are counted below it. At most `max_shown` groups are
+    // shown, or one more when there are no others.
+    FolderTally(std::string root, size_t max_shown);
 
     // Counts the changed file at outside path `path`.
     void add(const std::string& path, uint64_t size);
@@ -49,35 +55,47 @@ class FolderTally {
     uint64_t files() const { return files_; }
     uint64_t bytes() const { return bytes_; }
 
-    // The groups by the rule above: all of them when there are at most
-    // max_shown + 1, else the first max_shown and the others summed.
-    FolderPick pick(size_t max_shown);
+    // The groups by the rule above, once every file is counted.
+    FolderPick pick();
 
   private:
-    struct Node {
-        Node(std::string n, size_t p) : name(std::move(n)), parent(p) {}
+    // A group while the walk goes on: its path relative to the folder that
+    // keeps it.
+    struct Group {
+        std::string path;
+        bool own_files;
+        uint64_t files, bytes, tags;
+    };
+    // The best groups of a folder's subfolders (at most keep_), in order,
+    // and the sums of those left out.
+    struct Groups {
+        std::vector<Group> best;
+        size_t count = 0;
+        uint64_t other_files = 0, other_bytes = 0;
+    };
+    // A folder the walk is in.
+    struct Open {
         std::string name;
-        size_t parent;
-        uint64_t files = 0;  // in it and below it
-        uint64_t bytes = 0;
-        uint64_t own_files = 0;
-        uint64_t own_bytes = 0;
-        uint64_t own_tags = 0;  // CACHEDIR.TAG files among its own files
-        uint64_t tags = 0;      // and below it
-        std::map<std::string, size_t> children;
+        uint64_t own_files = 0, own_bytes = 0, own_tags = 0;
+        uint64_t files = 0, bytes = 0, tags = 0;  // with the subfolders done
+        size_t subfolders = 0;                    // done, with changes
+        Group largest{};                          // the largest of them, as it gathers
+        uint64_t largest_files = 0;               // that subfolder's own count
+        Groups groups;                            // its subfolders' groups
+        Groups only_child;                        // while it has one subfolder: that one's
     };
 
-    size_t folder_of(const std::string& dir);
-    void totals();
-    size_t gathered(size_t node) const;
-    std::string path_of(size_t node) const;
-    std::string cache_of(size_t node) const;
+    void offer(Groups* groups, Group group) const;
+    void close_top();
+    void enter(const std::string& dir);
+    std::string cache_of(const std::string& path) const;
 
     std::string root_;
     char separator_;
-    std::vector<Node> nodes_;
-    std::string last_dir_;  // the directory of the last file counted
-    size_t last_node_ = 0;  // and its folder
+    size_t keep_;             // groups kept for each folder: one more than are shown
+    std::vector<Open> open_;  // the root, and the folders below it on the walk's way
+    Groups start_;            // the root's groups, once it is done
+    std::string last_dir_;    // the directory of the last file counted
     uint64_t files_ = 0;
     uint64_t bytes_ = 0;
 };

@@ -150,7 +150,7 @@ std::string exclude_line(const std::string& path, char separator)
 // The folder lines, the rest, and the advice for the first cache marked.
 void put_folders(const std::string& root)
 {
-    FolderPick pick = tally->pick(kMaxFolders);
+    FolderPick pick = tally->pick();
     size_t count_width = std::to_string(pick.rest_files).size();
     for (const FolderGroup& g : pick.shown)
         count_width = std::max(count_width, std::to_string(g.files).size());
@@ -198,7 +198,7 @@ void put_changes(const BackupStatus& status, char letter)
         return;
     }
     std::string root = hosted::outside_root(drive);
-    FolderTally files(root);
+    FolderTally files(root, kMaxFolders);
     tally = &files;
     walk_changed(drive, count_file);
     bool dated = status.outcome != Outcome::kNoCatalog;

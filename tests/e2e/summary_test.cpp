@@ -74,7 +74,8 @@ struct Home {
         std::vector<std::string> argv = {"faketime", "1993-08-24 10:00:00", qortest::qor_binary()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::map<std::string, std::string> e = env();
-        e.insert(more.begin(), more.end());
+        for (const auto& [name, value] : more)
+            e[name] = value;
         return qortest::run_process(argv, tree.root(), e, "");
     }
 
@@ -182,6 +183,29 @@ TEST(Summary, NothingChanged)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::string("Backup up to date: last backup ") + today +
                          ", today (7 permitted)\nNo file changed since then.\n");
+}
+
+// Every change in one folder (a drive of the homes, one of which
+// changed): the groups are that folder's, by their paths from the root.
+TEST(Summary, AllChangesInOneFolder)
+{
+    Home home;
+    home.tree.file("homes/me/Letters/a.txt", "aa");
+    home.tree.file("homes/me/Letters/b.txt", "bb");
+    home.tree.file("homes/me/Music/c.mp3", "ccc");
+    home.tree.file("homes/me/.profile", "d");
+    std::map<std::string, std::string> env = {
+        {"QOR_DRIVES", "C=" + home.tree.path("homes") + ";D=" + home.tree.path("backup")}};
+    qortest::ProcessResult r = home.run(home.summary_args(), env);
+    const std::vector<std::string> want = {
+        "Backup overdue: last backup 1993-08-10, 14 days ago (7 permitted)",
+        "4 files changed since then, 8 B",
+        "  2     4 B  me/Letters",
+        "  1     3 B  me/Music",
+        "  1     1 B  me (its own files)",
+        "Every changed file: qor --list C",
+    };
+    EXPECT_EQ(lines_of(r.out), want) << r.out;
 }
 
 struct StatusRow {
