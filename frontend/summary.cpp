@@ -10,8 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "frontend/changed.h"
 #include "frontend/folders.h"
@@ -48,18 +48,18 @@ const char* words_of(Outcome outcome)
     return "Backup up to date";
 }
 
-const char* colour_of(Outcome outcome)
+hosted::Colour colour_of(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::kOverdue:
     case Outcome::kNoCatalog:
-        return "\033[1;31m";
+        return hosted::Colour::kRed;
     case Outcome::kScheduledDay:
-        return "\033[1;33m";
+        return hosted::Colour::kYellow;
     case Outcome::kInformational:
         break;
     }
-    return "\033[32m";
+    return hosted::Colour::kGreen;
 }
 
 void put_line(const std::string& line)
@@ -91,8 +91,10 @@ void put_outcome(const BackupStatus& status, const char* catalog)
         line += "last backup " + iso_date(status.last) + ", " + days_ago(status.days_since) + " (" +
                 std::to_string(status.permitted) + " permitted)";
     line = cut_end(line, width);
-    if (coloured && line.compare(0, words.size(), words) == 0)
-        line = colour_of(status.outcome) + words + "\033[0m" + line.substr(words.size());
+    if (coloured && line.compare(0, words.size(), words) == 0) {
+        hosted::put_coloured(words, colour_of(status.outcome));
+        line.erase(0, words.size());
+    }
     put_line(line);
 }
 
@@ -180,9 +182,10 @@ void put_folders(const std::string& root)
 }
 
 // Everything after the first line: the drive's changed files.
-void put_changes(const BackupStatus& status, char letter)
+void put_changes(const BackupStatus& status, char typed)
 {
-    int16_t drive = drive_of(letter);
+    int16_t drive = drive_of(typed);
+    char letter = static_cast<char>('A' + drive);
     DriveState state = enter_drive_root(drive);
     if (state == DriveState::kNotValid) {
         put_line(cut_end(

@@ -112,9 +112,13 @@ uint64_t full_size(const std::string& path, uint32_t dos_size);
 // when it goes to no terminal.
 int terminal_columns();
 
-// Whether standard output is a terminal that shows colours by the ANSI
-// escapes (they are turned on where the system must be told).
+// Whether standard output is a terminal that shows colours.
 bool terminal_colours();
+
+// Writes `utf8` to standard output in `colour`, on a terminal that shows
+// colours (by the terminal's escapes, or the console's attributes).
+enum class Colour { kRed, kYellow, kGreen };
+void put_coloured(const std::string& utf8, Colour colour);
 
 // UTF-8 text as standard output takes it (the console's code page on
 // Windows).

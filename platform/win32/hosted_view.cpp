@@ -193,13 +193,31 @@ int terminal_columns()
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-// The console shows the escapes once it is told to.
 bool terminal_colours()
 {
+    return is_console(STD_OUTPUT_HANDLE);
+}
+
+// The console's attributes: bright red and yellow, green, on the
+// console's own background; then its attributes as they were.
+void put_coloured(const std::string& utf8, Colour colour)
+{
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode;
-    return GetConsoleMode(out, &mode) &&
-           SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    fflush(stdout);
+    bool known = GetConsoleScreenBufferInfo(out, &info) != 0;
+    WORD background = known ? info.wAttributes & 0xF0 : 0;
+    WORD foreground = colour == Colour::kRed ? FOREGROUND_RED | FOREGROUND_INTENSITY
+                      : colour == Colour::kYellow
+                          ? FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY
+                          : FOREGROUND_GREEN;
+    if (known)
+        SetConsoleTextAttribute(out, static_cast<WORD>(background | foreground));
+    std::string text = for_handle(STD_OUTPUT_HANDLE, utf8);
+    fwrite(text.data(), 1, text.size(), stdout);
+    fflush(stdout);
+    if (known)
+        SetConsoleTextAttribute(out, info.wAttributes);
 }
 
 std::string for_output(const std::string& utf8)

@@ -239,7 +239,7 @@ TEST(Summary, ExitStatusIsTheChecks)
     }
     qortest::ProcessResult r = home.run({"--summary", "D:\\none.log", "Friday", "30", "C"});
     EXPECT_EQ(lines_of(r.out)[0], "No backup catalog: nothing readable matches 'D:\\none.log'");
-    r = home.run({"--summary", "D:\\catalog.log", "Friday", "30", "Q"});
+    r = home.run({"--summary", "D:\\catalog.log", "Friday", "30", "q:"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines_of(r.out)[1], "Drive Q is not valid: QOR_DRIVES maps no drive Q");
     r = home.run({"--summary", "D:\\catalog.log", "Friday", "30", "CD"});

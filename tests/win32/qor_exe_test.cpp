@@ -652,6 +652,33 @@ TEST_F(QorExe, SummaryByLongNames)
     EXPECT_EQ(lines_of(r.out), want) << r.out;
 }
 
+// --summary on Wine's console: the lines, the outcome in colour, and the
+// end without a key.
+TEST_F(QorExe, SummaryOnTheConsole)
+{
+    tree.file("e/CAT/OLD.LOG", 0x20);
+    tree.date("e/CAT/OLD.LOG", 1993, 8, 15);
+    wine::map_drive('E', tree.path("e"));
+    tree.file("d/My Documents/Letter to Anna.txt", 0x20);
+    tree.file("d/ROOTA.TXT", 0x20);
+    qortest::Terminal t(wine::qor_command({"--summary", "e:\\cat\\old.log", "Saturday", "7", "D"}),
+                        tree.path("d"), wine::environment(), false);
+    ASSERT_EQ(t.wait_exit(30000), 10) << t.dump();
+    ASSERT_TRUE(t.wait_text("Every changed file: QOR --list D")) << t.dump();
+    std::vector<std::string> rows = t.screen();
+    auto first = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+        return row.rfind("Backup overdue: ", 0) == 0;
+    });
+    ASSERT_NE(first, rows.end()) << t.dump();
+    EXPECT_EQ(*first, "Backup overdue: last backup 1993-08-15, 9 days ago (7 permitted)");
+    EXPECT_EQ(*(first + 2), "  1    14 B  (top folder)") << t.dump();
+    EXPECT_EQ(*(first + 3), "  1    14 B  My Documents") << t.dump();
+    std::string coloured = t.screen(true)[static_cast<size_t>(first - rows.begin())];
+    // Bright red (attribute 0Ch) as Wine's console draws it on a terminal.
+    EXPECT_EQ(coloured.rfind("\x1b[91mBackup overdue\x1b[39m: last backup", 0), 0u)
+        << qortest::sh_quote(coloured);
+}
+
 TEST_F(QorExe, ListErrors)
 {
     wine::Result r = qor({"--list", "Q"});

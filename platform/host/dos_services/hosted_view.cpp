@@ -1,5 +1,6 @@
 // The front end's view of the Linux host: host paths, names quoted as ls
 // quotes them, the terminal's size, the drive map.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -123,6 +124,17 @@ bool terminal_colours()
 {
     const char* term = getenv("TERM");
     return isatty(STDOUT_FILENO) && !(term && strcmp(term, "dumb") == 0);
+}
+
+// Bold red and yellow, plain green; then the terminal's own colours.
+void put_coloured(const std::string& utf8, Colour colour)
+{
+    const char* on = colour == Colour::kRed      ? "\033[1;31m"
+                     : colour == Colour::kYellow ? "\033[1;33m"
+                                                 : "\033[32m";
+    fputs(on, stdout);
+    fwrite(utf8.data(), 1, utf8.size(), stdout);
+    fputs("\033[0m", stdout);
 }
 
 std::string for_output(const std::string& utf8)
