@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,9 +27,6 @@ namespace {
 using qortest::lines_of;
 
 using qortest::sh_quote;
-
-const std::string kPrompt = std::string(26, ' ') + "Press Any Key To Continue";
-const std::string kHeaderEnd = "following files have changed since the last backup";
 
 std::string output_of(const std::string& command)
 {
@@ -307,7 +305,7 @@ std::string readme_block(const std::string& first_line)
 // The README's example as a user follows it: the backup script (with a
 // stand-in for the backup program), some work, then a login on a terminal,
 // which runs ~/.profile.
-TEST(SinceRun, ReadmeProfileExampleListsOnlyWhatChangedAfterTheBackup)
+TEST(SinceRun, ReadmeProfileExampleCountsOnlyWhatChangedAfterTheBackup)
 {
     const std::string profile = readme_block("# ~/.profile");
     const std::string backup_step = readme_block("# your backup script");
@@ -347,25 +345,22 @@ TEST(SinceRun, ReadmeProfileExampleListsOnlyWhatChangedAfterTheBackup)
                          {"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")},
                          {"TERM", "xterm"},
                          {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}});
-    // The status screen and its pause; the list and its pause.
-    ASSERT_TRUE(t.wait_row(24, kPrompt)) << t.dump();
-    t.type("x");
-    ASSERT_TRUE(t.wait_text(kHeaderEnd)) << t.dump();
-    ASSERT_TRUE(t.wait_row(24, kPrompt)) << t.dump();
+    // The summary, with no key to press.
+    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+    time_t now = time(nullptr);
+    char today[16];
+    strftime(today, sizeof today, "%Y-%m-%d", localtime(&now));
     std::vector<std::string> rows = t.screen();
-    auto header = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
-        return row.find(kHeaderEnd) != std::string::npos;
-    });
-    std::vector<std::string> list;
-    for (auto it = header + 1; it != rows.end() && !it->empty(); ++it) {
-        list.push_back(*it);
-    }
-    std::sort(list.begin(), list.end());
-    EXPECT_EQ(list, (std::vector<std::string>{"C:\\CONFIG~1\\EDITOR\\RECENT",
-                                              "C:\\DOCS\\LETTER.TXT", "C:\\DOCS\\NEWPRO~1.ODT"}))
+    rows.resize(5);
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{
+                  std::string("Backup up to date: last backup ") + today + ", today (7 permitted)",
+                  "3 files changed since then, 52 B",
+                  "  2    38 B  docs",
+                  "  1    14 B  .config/editor",
+                  "Every changed file: qor --list C",
+              }))
         << t.dump();
-    t.type("x");
-    EXPECT_EQ(t.wait_exit(), 0);
 }
 
 }  // namespace
