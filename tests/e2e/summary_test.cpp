@@ -14,6 +14,7 @@
 
 #include "run_process.h"
 #include "support/ctime.h"
+#include "support/fake_clock.h"
 #include "support/scratch.h"
 #include "support/tree.h"
 #include "terminal.h"
@@ -71,7 +72,8 @@ struct Home {
     qortest::ProcessResult run(const std::vector<std::string>& args,
                                std::map<std::string, std::string> more = {}) const
     {
-        std::vector<std::string> argv = {"faketime", "1993-08-24 10:00:00", qortest::qor_binary()};
+        std::vector<std::string> argv = qortest::command_at("1993-08-24 10:00:00");
+        argv.push_back(qortest::qor_binary());
         argv.insert(argv.end(), args.begin(), args.end());
         std::map<std::string, std::string> e = env();
         for (const auto& [name, value] : more)
@@ -135,7 +137,8 @@ TEST(Summary, OnTerminalsOfAnyWidth)
         "* a cache: tag it (CACHEDIR.TAG) or exclude it: .conf…/Cache",
         "Every changed file: qor --list C",
     };
-    std::vector<std::string> argv = {"faketime", "1993-08-24 10:00:00", qortest::qor_binary()};
+    std::vector<std::string> argv = qortest::command_at("1993-08-24 10:00:00");
+    argv.push_back(qortest::qor_binary());
     std::vector<std::string> args = home.summary_args();
     argv.insert(argv.end(), args.begin(), args.end());
     {
