@@ -1,6 +1,7 @@
 // Lines within a width, and sizes as people say them.
 #include "frontend/lines.h"
 
+#include <stdint.h>
 #include <stdio.h>
 
 namespace frontend {
@@ -8,28 +9,92 @@ namespace {
 
 const char kEllipsis[] = "\xe2\x80\xa6";  // "…"
 
-bool continues(char c)
+// One character of UTF-8 at `at`: its code point, and in *length its
+// bytes. A byte that begins no valid character is one character of its
+// own, U+FFFD, as a terminal shows it.
+uint32_t decode(std::string_view text, size_t at, size_t* length)
 {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t n = lead < 0x80         ? 1
+               : (lead >> 5) == 6  ? 2
+               : (lead >> 4) == 14 ? 3
+               : (lead >> 3) == 30 ? 4
+                                   : 0;
+    *length = 1;
+    if (n == 0 || at + n > text.size())
+        return n == 1 ? lead : 0xFFFD;
+    uint32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t i = 1; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(text[at + i]);
+        if ((c & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0xFFFD;
+    *length = n;
+    return cp;
 }
 
-// The byte offset just past the first `columns` characters of text.
+// The columns a terminal gives a character: none to a combining mark or
+// a joiner, two to the wide characters of East Asian scripts and to the
+// emoji, one to the rest.
+size_t width_of(uint32_t cp)
+{
+    if ((cp >= 0x300 && cp <= 0x36F) || (cp >= 0x200B && cp <= 0x200F) ||
+        (cp >= 0xFE00 && cp <= 0xFE0F))
+        return 0;
+    if ((cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
+        (cp >= 0x3041 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+        (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+        (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) ||
+        (cp >= 0x1F300 && cp <= 0x1F64F) || (cp >= 0x1F900 && cp <= 0x1F9FF) ||
+        (cp >= 0x20000 && cp <= 0x3FFFD))
+        return 2;
+    return 1;
+}
+
+// The byte offset just past the characters of text that fill at most
+// `columns` from its start.
 size_t bytes_of_first(std::string_view text, size_t columns)
 {
     size_t at = 0;
-    for (size_t n = 0; at < text.size() && n < columns; n++)
-        for (at++; at < text.size() && continues(text[at]); at++) {
-        }
+    size_t used = 0;
+    while (at < text.size()) {
+        size_t length;
+        size_t w = width_of(decode(text, at, &length));
+        if (used + w > columns)
+            break;
+        used += w;
+        at += length;
+    }
     return at;
 }
 
-// The byte offset where the last `columns` characters of text begin.
+// The byte offset where the characters of text that fill at most
+// `columns` at its end begin.
 size_t start_of_last(std::string_view text, size_t columns)
 {
     size_t at = text.size();
-    for (size_t n = 0; at > 0 && n < columns; n++)
-        for (at--; at > 0 && continues(text[at]); at--) {
+    size_t used = 0;
+    while (at > 0) {
+        size_t start = at - 1;
+        while (start > 0 && at - start < 4 &&
+               (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            start--;
+        size_t length;
+        uint32_t cp = decode(text, start, &length);
+        if (start + length != at) {  // no character ends here: the byte alone
+            start = at - 1;
+            cp = 0xFFFD;
         }
+        size_t w = width_of(cp);
+        if (used + w > columns)
+            break;
+        used += w;
+        at = start;
+    }
     return at;
 }
 
@@ -38,9 +103,24 @@ size_t start_of_last(std::string_view text, size_t columns)
 size_t columns_of(std::string_view text)
 {
     size_t n = 0;
-    for (char c : text)
-        n += continues(c) ? 0 : 1;
+    for (size_t at = 0; at < text.size();) {
+        size_t length;
+        n += width_of(decode(text, at, &length));
+        at += length;
+    }
     return n;
+}
+
+bool plain_text(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t length;
+        uint32_t cp = decode(text, at, &length);
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || (cp == 0xFFFD && length == 1))
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 std::string cut_end(std::string_view text, size_t width)

@@ -1,6 +1,8 @@
 // Lines for a person to read at a glance, for --summary: each within the
 // terminal's width, a long path shortened in its middle, sizes as people
-// say them. Text is UTF-8; each character takes one column.
+// say them. Text is UTF-8; a character takes the columns a terminal gives
+// it (two for the wide characters of East Asian scripts, none for a
+// combining mark).
 #pragma once
 
 #include <stddef.h>
@@ -11,8 +13,12 @@
 
 namespace frontend {
 
-// The columns that `text` takes: one for each UTF-8 character.
+// The columns that `text` takes.
 size_t columns_of(std::string_view text);
+
+// Whether `text` is UTF-8 with no control character, so that a terminal
+// shows it as it stands.
+bool plain_text(std::string_view text);
 
 // `text` cut to `width` columns at its end, a cut marked by "…".
 std::string cut_end(std::string_view text, size_t width);

@@ -109,13 +109,11 @@ std::string files_text(uint64_t files)
 }
 
 // A path as a terminal shows it safely: as it stands, unless it holds a
-// control character, which is quoted as --list quotes it on a terminal.
+// control character or a byte that is no UTF-8, and then quoted as --list
+// quotes it on a terminal.
 std::string shown_path(const std::string& path)
 {
-    for (unsigned char c : path)
-        if (c < 0x20 || c == 0x7F)
-            return hosted::quote_name(path);
-    return path;
+    return plain_text(path) ? path : hosted::quote_name(path);
 }
 
 // "  250  1.2 GB  ": the count and the size in columns as wide as the

@@ -211,6 +211,45 @@ TEST(Summary, AllChangesInOneFolder)
     EXPECT_EQ(lines_of(r.out), want) << r.out;
 }
 
+// Names a terminal shows at two columns a character, or not as they
+// stand: on a terminal of 24 columns each line is one row, shortened by
+// the columns the characters take; a byte that is no UTF-8 is quoted.
+TEST(Summary, WideAndUndecodableNames)
+{
+    qortest::TempTree tree;
+    tree.file("home/写真/東京 2025/a.jpg", "aa");
+    tree.file("home/写真/東京 2025/b.jpg", "bb");
+    tree.file("home/bad\xff/x.txt", "x");
+    tree.file("backup/catalog.log");
+    tree.date("backup/catalog.log", 1993, 8, 10);
+    std::map<std::string, std::string> env = {
+        {"QOR_DRIVES", "C=" + tree.path("home") + ";D=" + tree.path("backup")},
+        {"QOR_SINCE", tree.path("backup/catalog.log")},
+        {"NO_FAKE_STAT", "1"},
+        {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    std::vector<std::string> argv = qortest::command_at("1993-08-24 10:00:00");
+    for (const char* a : {"--summary", "D:\\catalog.log", "Friday", "30", "C"})
+        argv.push_back(a);
+    argv.insert(argv.begin() + static_cast<ptrdiff_t>(argv.size()) - 5, qortest::qor_binary());
+    qortest::ProcessResult r = qortest::run_process(argv, tree.root(), env, "");
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{
+                                   "Backup up to date: last backup 1993-08-10, 14 days ago (30 "
+                                   "permitted)",
+                                   "3 files changed since then, 5 B",
+                                   "  2     4 B  写真/東京 2025",
+                                   "  1     1 B  'bad'$'\\377'",
+                                   "Every changed file: qor --list C",
+                               }))
+        << r.out;
+
+    qortest::Terminal term(argv, tree.root(), env, false, 24, 25);
+    ASSERT_EQ(term.wait_exit(), 0) << term.dump();
+    std::vector<std::string> rows = term.screen();
+    EXPECT_EQ(rows[2], "  2     4 B  写真/… 2025") << term.dump();
+    EXPECT_EQ(rows[3], "  1     1 B  'bad'…\\377'") << term.dump();
+    EXPECT_EQ(rows[4], "Every changed file: qor…") << term.dump();
+}
+
 struct StatusRow {
     const char* name;
     std::vector<std::string> args;  // after --check or --summary: <catalog name> <day> <#>
