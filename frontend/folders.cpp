@@ -170,7 +170,14 @@ FolderPick FolderTally::pick()
         if (root.own_files > 0)
             offer(&start, Group{"", true, root.own_files, root.own_bytes, root.own_tags});
     }
+    // All of them when they are all there is; else one line fewer, for
+    // the rest.
     size_t shown = start.count <= keep_ ? start.best.size() : keep_ - 1;
+    uint64_t in_groups = 0;
+    for (size_t i = 0; i < shown; i++)
+        in_groups += start.best[i].files;
+    if (shown == keep_ && in_groups < files_)
+        shown--;
     FolderPick pick;
     pick.rest_files = files_;
     pick.rest_bytes = bytes_;

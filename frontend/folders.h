@@ -46,7 +46,7 @@ class FolderTally {
   public:
     // Paths that begin with `root` (the drive root's outside path, ended by
     // its separator) are counted below it. At most `max_shown` groups are
-    // shown, or one more when there are no others.
+    // shown, or one more when they hold every changed file.
     FolderTally(std::string root, size_t max_shown);
 
     // Counts the changed file at outside path `path`.

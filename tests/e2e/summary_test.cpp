@@ -211,6 +211,31 @@ TEST(Summary, AllChangesInOneFolder)
     EXPECT_EQ(lines_of(r.out), want) << r.out;
 }
 
+// Nine folders, and files in none of them: eight folders and the rest,
+// so that the folders and the rest take nine lines at most.
+TEST(Summary, NineFoldersAndFilesInNone)
+{
+    Home home;
+    std::vector<std::string> want = {
+        "Backup overdue: last backup 1993-08-10, 14 days ago (7 permitted)",
+        "12 files changed since then, 12 B",
+        "  3     3 B  r/sub",
+    };
+    for (int i = 1; i <= 8; i++) {
+        home.tree.file("home2/f" + std::to_string(i) + "/a.txt", "a");
+        if (i <= 7)
+            want.push_back("  1     1 B  f" + std::to_string(i));
+    }
+    for (const char* f : {"r/sub/a", "r/sub/b", "r/sub/c", "r/d"})
+        home.tree.file(std::string("home2/") + f, "x");
+    want.push_back("  2     2 B  (elsewhere)");  // f8, and r/d above r/sub
+    want.push_back("Every changed file: qor --list C");
+    std::map<std::string, std::string> env = {
+        {"QOR_DRIVES", "C=" + home.tree.path("home2") + ";D=" + home.tree.path("backup")}};
+    qortest::ProcessResult r = home.run(home.summary_args(), env);
+    EXPECT_EQ(lines_of(r.out), want) << r.out;
+}
+
 // Names a terminal shows at two columns a character, or not as they
 // stand: on a terminal of 24 columns each line is one row, shortened by
 // the columns the characters take; a byte that is no UTF-8 is quoted.
