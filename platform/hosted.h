@@ -93,8 +93,8 @@ std::string since_unknown(int16_t drive);
 
 // What the walk could not look at, counted rather than told: the
 // directories not searched or entered and the entries whose attributes
-// could not be read. Taking it forgets the reasons, so that they are not
-// told at the end of the run.
+// could not be read. Taking it forgets their reasons, so that they are
+// not told at the end of the run.
 struct WalkReport {
     size_t unsearched = 0;
 };

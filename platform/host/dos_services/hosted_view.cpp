@@ -77,13 +77,17 @@ std::string since_unknown(int16_t drive)
 }
 
 // A place may have two reasons (its attribute, then its entries): each
-// place counts once.
+// place counts once. Reasons of another kind (a drive that cannot be used)
+// are noted again, to be told at the end of the run.
 WalkReport take_walk_report()
 {
     std::set<std::string> places;
-    for (const dos::host::Reason& reason : dos::host::take_reasons())
+    for (const dos::host::Reason& reason : dos::host::take_reasons()) {
         if (reason.unsearched)
             places.insert(reason.where);
+        else
+            dos::host::note_drive_problem(reason.where, reason.why);
+    }
     WalkReport report;
     report.unsearched = places.size();
     return report;
