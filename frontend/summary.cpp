@@ -81,18 +81,20 @@ std::string days_ago(int days)
 }
 
 // The first line: the outcome, in colour on a terminal that shows it.
-void put_outcome(const BackupStatus& status, const char* catalog)
+void put_outcome(const BackupStatus& status)
 {
-    std::string words = words_of(status.outcome);
+    std::string words =
+        status.unreadable ? "Backup repository cannot be read" : words_of(status.outcome);
     std::string line = words + ": ";
-    if (status.outcome == Outcome::kNoCatalog)
-        line += "nothing readable matches " + hosted::shown_argument(catalog);
+    if (status.unreadable || status.outcome == Outcome::kNoCatalog)
+        line += status.what;
     else
         line += "last backup " + iso_date(status.last) + ", " + days_ago(status.days_since) + " (" +
                 std::to_string(status.permitted) + " permitted)";
     line = cut_end(line, width);
     if (coloured && line.compare(0, words.size(), words) == 0) {
-        hosted::put_coloured(words, colour_of(status.outcome));
+        hosted::put_coloured(words,
+                             status.unreadable ? hosted::Colour::kRed : colour_of(status.outcome));
         line.erase(0, words.size());
     }
     put_line(line);
@@ -198,6 +200,13 @@ void put_changes(const BackupStatus& status, char typed)
                          width));
         return;
     }
+    // Without the moment of the last backup no file can be told changed or
+    // not (the cause is told at the end of the run as well).
+    std::string why = hosted::since_unknown(drive);
+    if (!why.empty()) {
+        put_line(cut_end("The changed files cannot be told: " + why, width));
+        return;
+    }
     std::string root = hosted::outside_root(drive);
     FolderTally files(root, kMaxFolders);
     tally = &files;
@@ -228,6 +237,18 @@ void put_changes(const BackupStatus& status, char typed)
         put_line(cut_end("Every changed file: " + list_command, width));
 }
 
+// The width of the lines: COLUMNS when it is a number (as ls takes it),
+// else the terminal's, else 80.
+size_t line_width()
+{
+    const char* columns = getenv("COLUMNS");
+    if (columns && *columns && strspn(columns, "0123456789") == strlen(columns) &&
+        strlen(columns) <= 4 && atoi(columns) > 0)
+        return static_cast<size_t>(atoi(columns));
+    int terminal = hosted::terminal_columns();
+    return terminal > 0 ? static_cast<size_t>(terminal) : 80;
+}
+
 // NO_COLOR set to anything but the empty string turns colour off.
 bool colour_wanted()
 {
@@ -245,14 +266,15 @@ void summary(int argc, char* argv[])
     if (!is_drive_letter(argv[5]))
         usage_error(
             ("--summary: " + hosted::shown_argument(argv[5]) + " is no drive letter").c_str());
-    int columns = hosted::terminal_columns();
-    width = columns > 0 ? static_cast<size_t>(columns) : 80;
+    width = line_width();
     coloured = colour_wanted();
     BackupStatus status = backup_status(argv[2], argv[3], argv[4], drive_of(argv[5][0]));
-    put_outcome(status, argv[2]);
+    put_outcome(status);
     put_changes(status, argv[5][0]);
     finish_output();
-    dos::exit(static_cast<int16_t>(exit_status_of(status.outcome)));
+    // As --check: a repository that cannot be read is no outcome.
+    dos::exit(static_cast<int16_t>(status.unreadable ? kUnreadableStatus
+                                                     : exit_status_of(status.outcome)));
 }
 
 }  // namespace frontend

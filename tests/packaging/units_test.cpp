@@ -50,8 +50,7 @@ class Units : public ::testing::Test {
     // are set after them. Its state directory is the test's, as the
     // service's StateDirectory gives it; `env` is added (a clock).
     qortest::ProcessResult notify(const std::string& settings,
-                                  std::map<std::string, std::string> env = {},
-                                  bool example = false)
+                                  std::map<std::string, std::string> env = {}, bool example = false)
     {
         std::string ours = "; QOR_DRIVES=" + sh_quote("C=" + home.path()) +
                            "; QOR_SINCE=" + sh_quote(home.path("backup/catalog.log"));
