@@ -5,7 +5,7 @@
 // every file. The outcome is --check's (status.h) and so is the exit
 // status; the files are exactly --list's (changed.h). No screen, no key,
 // no cursor movement: at most 15 lines, each within the terminal's width
-// (80 columns when standard output is no terminal).
+// (80 columns when standard output is no terminal, COLUMNS when set).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -129,12 +129,15 @@ std::string columns_head(uint64_t files, uint64_t bytes, size_t count_width)
 }
 
 // A cache's path as a line of the exclude file (restic's form): '/'
-// between names, the pattern characters quoted. Empty when no line can
-// name it exactly (a '$' would be read as a variable, a control
-// character ends or breaks the line).
+// between names, the pattern characters quoted, and a '#' at the start,
+// which would make the line a comment. Empty when no line can name it
+// exactly (a '$' would be read as a variable, a control character ends
+// or breaks the line, blanks at either end are trimmed).
 std::string exclude_line(const std::string& path, char separator)
 {
-    std::string line;
+    if (path.empty() || path.front() == ' ' || path.back() == ' ')
+        return {};
+    std::string line = path.front() == '#' ? "\\" : "";
     for (char c : path) {
         if (c == '$' || static_cast<unsigned char>(c) < 0x20)
             return {};

@@ -116,6 +116,39 @@ TEST(Summary, LinesOfAHomeWithKnownChanges)
     qortest::ProcessResult list = home.run({"--list", "C"});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(lines_of(list.out).size(), 21u) << list.out;
+
+    // The advice's line, added to the exclude file, leaves the cache out.
+    const std::string advice = kAt80[kAt80.size() - 2];
+    const std::string line = advice.substr(advice.find("exclude it: ") + 12);
+    qortest::write_file(home.tree.path("backup/excludes"), "*.o\n" + line + "\n");
+    r = home.run(home.summary_args());
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[1], "11 files changed since then, 1.1 MB") << r.out;
+    EXPECT_EQ(r.out.find("Cache"), std::string::npos) << r.out;
+}
+
+// A cache whose name holds what a pattern reads as its own, and one whose
+// name begins a comment: each line of advice, added to the exclude file,
+// leaves its cache out.
+TEST(Summary, TheAdvicesExcludeLineNamesTheCacheExactly)
+{
+    for (const char* name : {"Cache [old]*", "#cache"}) {
+        SCOPED_TRACE(name);
+        Home home;
+        for (int i = 0; i < 40; i++)
+            home.tree.file(std::string("home/") + name + "/" + std::to_string(i), "c");
+        qortest::ProcessResult r = home.run(home.summary_args());
+        std::vector<std::string> lines = lines_of(r.out);
+        ASSERT_GE(lines.size(), 2u) << r.out;
+        const std::string advice = lines[lines.size() - 2];
+        ASSERT_NE(advice.find("exclude it: "), std::string::npos) << r.out;
+        const std::string line = advice.substr(advice.find("exclude it: ") + 12);
+        qortest::write_file(home.tree.path("backup/excludes"), "*.o\n" + line + "\n");
+        r = home.run(home.summary_args());
+        EXPECT_EQ(lines_of(r.out)[1], "21 files changed since then, 1.1 MB") << line << "\n"
+                                                                             << r.out;
+    }
 }
 
 // A terminal of 60 columns and one of 20: the same lines, each within the
