@@ -184,6 +184,21 @@ void put_folders(const std::string& root)
         put_line(fitted("* a cache: tag it (CACHEDIR.TAG) or exclude it: ", line, "", width));
 }
 
+// What the walk passed over, counted in one line.
+void put_passed_over(const hosted::WalkReport& report, const std::string& list_command)
+{
+    std::string line;
+    if (report.unsearched > 0)
+        line = std::to_string(report.unsearched) +
+               (report.unsearched == 1 ? " folder or file" : " folders or files") +
+               " could not be read";
+    if (report.mount_points > 0)
+        line += (line.empty() ? "" : "; ") + std::to_string(report.mount_points) +
+                (report.mount_points == 1 ? " mount point" : " mount points") + " not followed";
+    if (!line.empty())
+        put_line(cut_end(line + " (" + list_command + " names them)", width));
+}
+
 // Everything after the first line: the drive's changed files.
 void put_changes(const BackupStatus& status, char typed)
 {
@@ -230,12 +245,7 @@ void put_changes(const BackupStatus& status, char typed)
                              dos::device_error_words(error_num) + " (device error " +
                              std::to_string(error_num) + "); some files may be missing",
                          width));
-    hosted::WalkReport report = hosted::take_walk_report();
-    if (report.unsearched > 0)
-        put_line(cut_end(std::to_string(report.unsearched) +
-                             (report.unsearched == 1 ? " folder or file" : " folders or files") +
-                             " could not be read (" + list_command + " names them)",
-                         width));
+    put_passed_over(hosted::take_walk_report(), list_command);
     if (files.files() > 0)
         put_line(cut_end("Every changed file: " + list_command, width));
 }

@@ -93,10 +93,11 @@ std::string since_unknown(int16_t drive);
 
 // What the walk could not look at, counted rather than told: the
 // directories not searched or entered and the entries whose attributes
-// could not be read. Taking it forgets their reasons, so that they are
-// not told at the end of the run.
+// could not be read, and the mount points it did not follow. Taking it
+// forgets their reasons, so that they are not told at the end of the run.
 struct WalkReport {
     size_t unsearched = 0;
+    size_t mount_points = 0;
 };
 WalkReport take_walk_report();
 

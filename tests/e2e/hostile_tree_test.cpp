@@ -330,6 +330,15 @@ TEST(MountPoint, IsNamedAfterTheList)
         in_namespace({qortest::qor_binary(), "--check", "C:\\DOCS\\A.TXT", "Friday", "7"}, "");
     EXPECT_LT(check.status, 12) << check.err;
     EXPECT_EQ(check.err, "");
+    // --summary counts it in one line, and names it nowhere.
+    auto summary = in_namespace(
+        {"timeout", "20", qortest::qor_binary(), "--summary", "C:\\NONE.LOG", "Friday", "7", "C"},
+        "");
+    EXPECT_EQ(summary.status, 12) << summary.err;
+    EXPECT_NE(summary.out.find("\n1 mount point not followed (qor --list C names them)\n"),
+              std::string::npos)
+        << summary.out;
+    EXPECT_EQ(summary.err, "");
 }
 
 }  // namespace

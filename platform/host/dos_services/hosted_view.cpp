@@ -77,19 +77,22 @@ std::string since_unknown(int16_t drive)
 }
 
 // A place may have two reasons (its attribute, then its entries): each
-// place counts once. Reasons of another kind (a drive that cannot be used)
-// are noted again, to be told at the end of the run.
+// place counts once. The mount points are counted apart (past the first
+// few their reasons name none). Reasons of another kind (a drive that
+// cannot be used) are noted again, to be told at the end of the run.
 WalkReport take_walk_report()
 {
+    std::set<std::string> mounts = dos::host::mount_points();
     std::set<std::string> places;
     for (const dos::host::Reason& reason : dos::host::take_reasons()) {
-        if (reason.unsearched)
-            places.insert(reason.where);
-        else
+        if (!reason.unsearched)
             dos::host::note_drive_problem(reason.where, reason.why);
+        else if (!reason.where.empty() && mounts.count(reason.where) == 0)
+            places.insert(reason.where);
     }
     WalkReport report;
     report.unsearched = places.size();
+    report.mount_points = mounts.size();
     return report;
 }
 

@@ -111,6 +111,12 @@ void note_mount_point(const std::string& where)
     }
 }
 
+std::set<std::string> mount_points()
+{
+    std::lock_guard<std::mutex> guard(reasons.lock);
+    return reasons.mounts;
+}
+
 // The reason that counts the mount points past those named.
 static std::string more_mounts_text(size_t count)
 {

@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ void note_past_dos_limits(char letter);
 // not show: nothing below it is listed. The first few are named one by
 // one; one more reason counts the rest.
 void note_mount_point(const std::string& where);
+
+// The mount points noted since the last take_reasons or clear_reasons.
+std::set<std::string> mount_points();
 
 // An image whose FAT volume could not be mounted: `code` is the device
 // error that mounting met (2 the image cannot be opened, 7 no FAT volume
