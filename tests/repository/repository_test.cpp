@@ -484,22 +484,20 @@ TEST_F(Repository, TheReadmesRecipeNeedsNoStamp)
     ASSERT_EQ(backup.status, 0) << backup.err;
     write_file(drive + "/edited.txt", "after the backup\n");
 
-    // The login's lines without the test for a terminal, keys from a pipe.
+    // The login's lines without the test for a terminal: the summary,
+    // with the one file edited since the backup.
     std::vector<std::string> login = lines_of(readme("# ~/.profile, with restic"));
     ASSERT_GE(login.size(), 4u);
     std::string command;
     for (size_t i = 2; i + 1 < login.size(); i++)
         command += login[i] + "\n";
-    auto run = qortest::run_process({"sh", "-c", "yes | " + command}, drive, e, "");
+    auto run = qortest::run_process({"sh", "-c", command}, drive, e, "");
     EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> listed;
-    for (const std::string& line : lines_of(run.out))
-        if (line.rfind("C:\\", 0) == 0)
-            listed.push_back(line);
-    EXPECT_EQ(listed, std::vector<std::string>{"C:\\\\EDITED.TXT"}) << run.out;
-    EXPECT_NE(run.out.find("For your information the following files have changed"),
-              std::string::npos)
-        << run.out;
+    std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0].rfind("Backup up to date: last backup ", 0), 0u) << run.out;
+    EXPECT_EQ(lines[1], "1 file changed since then, 17 B") << run.out;
+    EXPECT_EQ(lines[2], "  1    17 B  (top folder)") << run.out;
 }
 
 }  // namespace
