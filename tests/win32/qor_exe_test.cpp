@@ -617,8 +617,8 @@ TEST_F(QorExe, ListGoesPastTheDosLimits)
 }
 
 // --summary on a tree with long names: the folders by their long names,
-// a cache marked, what DOS's path limit keeps out of the walk counted in
-// one line; no key read, --check's exit status.
+// however deep, a cache marked, a directory the system refuses to search
+// counted in one line; no key read, --check's exit status.
 TEST_F(QorExe, SummaryByLongNames)
 {
     tree.file("e/CAT/OLD.LOG", 0x20);
@@ -635,16 +635,18 @@ TEST_F(QorExe, SummaryByLongNames)
     for (int i = 1; i <= 8; i++)
         longs += "/LEVEL00" + std::to_string(i);
     tree.file(longs + "/F.TXT", 0x20);
+    tree.file("d/ESC\033DIR/INSIDE.TXT", 0x20);
 
     wine::Result r = qor({"--summary", "e:\\cat\\old.log", "Saturday", "7", "D"});
     EXPECT_EQ(r.status, 10) << r.err;
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> want = {
         "Backup overdue: last backup 1993-08-15, 9 days ago (7 permitted)",
-        "6 files changed since then, 3.1 kB",
+        "7 files changed since then, 3.1 kB",
         "  4  3.0 kB  My Documents",
         "  1    14 B  (top folder)",
         "  1    14 B  Browser Cache *",
+        "  1    14 B  PATHLIMI\\LEVEL001\\LEVEL002\\…\\LEVEL006\\LEVEL007\\LEVEL008",
         "* a cache: tag it (CACHEDIR.TAG) or exclude it: Browser Cache",
         "1 folder or file could not be read (QOR --list D names them)",
         "Every changed file: QOR --list D",
