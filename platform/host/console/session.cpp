@@ -161,8 +161,11 @@ void flush()
 {
     if (session.mirror) {
         take_redraw();
-        write_out(session.mirror->update(*session.screen));
+        std::string bytes = session.mirror->update(*session.screen);
+        // The way back is in place before the bytes go out: a signal that
+        // comes while the terminal shows them still finds it.
         tty_set_farewell(session.mirror->restore());
+        write_out(bytes);
     }
     if (session.transcript) {
         write_out(session.transcript->take());

@@ -10,18 +10,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace console::host {
 namespace {
 
 // Read by the signal handlers, so plain data and async-signal-safe calls.
-struct termios saved_termios;            // settings before raw mode
-struct termios raw_termios;              // raw mode, to take again on SIGCONT
-volatile sig_atomic_t raw_active = 0;    // raw mode is set
-char farewell[256];                      // bytes for the terminal at a signal
-volatile sig_atomic_t farewell_len = 0;  // 0 while farewell is rewritten
-volatile sig_atomic_t resumed = 0;       // SIGCONT came; the screen must be drawn again
-volatile sig_atomic_t resized = 0;       // SIGWINCH came; the terminal has a new size
+struct termios saved_termios;          // settings before raw mode
+struct termios raw_termios;            // raw mode, to take again on SIGCONT
+volatile sig_atomic_t raw_active = 0;  // raw mode is set
+// Bytes for the terminal at a signal, in two buffers: one is rewritten
+// while a signal takes the other, complete, which farewell_now names.
+char farewell[2][256];
+volatile sig_atomic_t farewell_len[2] = {0, 0};
+volatile sig_atomic_t farewell_now = 0;
+volatile sig_atomic_t resumed = 0;  // SIGCONT came; the screen must be drawn again
+volatile sig_atomic_t resized = 0;  // SIGWINCH came; the terminal has a new size
 
 // The signals whose default action ends the process, but for SIGKILL,
 // which no handler sees. The real-time signals end it too (caught below).
@@ -36,9 +40,10 @@ void give_terminal_back()
     if (raw_active) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     }
-    size_t len = static_cast<size_t>(farewell_len);
+    int now = farewell_now;
+    size_t len = static_cast<size_t>(farewell_len[now]);
     if (len > 0) {
-        ssize_t ignored = write(STDOUT_FILENO, farewell, len);  // nothing to do on failure
+        ssize_t ignored = write(STDOUT_FILENO, farewell[now], len);  // nothing to do on failure
         (void)ignored;
     }
 }
@@ -163,10 +168,12 @@ void tty_raw_end()
 
 void tty_set_farewell(const std::string& bytes)
 {
-    farewell_len = 0;
-    size_t len = std::min(bytes.size(), sizeof farewell);
-    memcpy(farewell, bytes.data(), len);
-    farewell_len = static_cast<sig_atomic_t>(len);
+    int next = 1 - farewell_now;
+    size_t len = std::min(bytes.size(), sizeof farewell[next]);
+    memcpy(farewell[next], bytes.data(), len);
+    farewell_len[next] = static_cast<sig_atomic_t>(len);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the bytes before the switch
+    farewell_now = next;
 }
 
 // No handler restarts the call it interrupts: a key read that SIGCONT or
