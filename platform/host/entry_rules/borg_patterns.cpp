@@ -9,6 +9,7 @@
 
 #include "platform/host/entry_rules/exclude.h"
 #include "platform/host/entry_rules/name_parts.h"
+#include "platform/host/entry_rules/pattern_lines.h"
 
 namespace dos::host {
 
@@ -131,11 +132,6 @@ std::string strip_leading_slashes(std::string_view p)
     return std::string(p);
 }
 
-bool is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 // The path of `names` joined by "/", without a leading "/", in this
 // thread's room.
 std::string_view joined(const std::string_view* names, size_t count)
@@ -197,22 +193,10 @@ bool BorgPatterns::empty() const
 
 bool BorgPatterns::compile(std::string_view text, PatternError* error)
 {
-    for (size_t i = 0, number = 1; i < text.size(); number++) {
-        size_t end = text.find('\n', i);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(i, end - i);
-        i = end + 1;
-        while (!line.empty() && is_space(line.front())) {
-            line.remove_prefix(1);
-        }
-        while (!line.empty() && is_space(line.back())) {
-            line.remove_suffix(1);
-        }
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
+    PatternLines lines(text);
+    std::string_view line;
+    size_t number;
+    while (lines.next(&line, &number)) {
         std::string_view style, body;
         split_style(line, &style, &body);
         if (style != "fm" && style != "sh" && style != "re" && style != "pp" && style != "pf") {

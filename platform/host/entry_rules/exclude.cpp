@@ -7,6 +7,7 @@
 
 #include "platform/host/entry_rules/borg_patterns.h"
 #include "platform/host/entry_rules/name_parts.h"
+#include "platform/host/entry_rules/pattern_lines.h"
 
 namespace dos::host {
 
@@ -218,11 +219,6 @@ std::string clean(const std::string& path)
     return out.empty() ? "." : out;
 }
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 }  // namespace
 
 uint32_t utf8_char(std::string_view s, size_t* i)
@@ -308,22 +304,10 @@ bool ExcludeSet::compile_borg(std::string_view text, PatternError* error)
 
 bool ExcludeSet::compile(std::string_view text, PatternError* error)
 {
-    for (size_t i = 0, number = 1; i < text.size(); number++) {
-        size_t end = text.find('\n', i);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(i, end - i);
-        i = end + 1;
-        while (!line.empty() && is_blank(line.front())) {
-            line.remove_prefix(1);
-        }
-        while (!line.empty() && is_blank(line.back())) {
-            line.remove_suffix(1);
-        }
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
+    PatternLines lines(text);
+    std::string_view line;
+    size_t number;
+    while (lines.next(&line, &number)) {
         std::string path = clean(expand_env(line));
         Pattern pattern{{}, path[0] == '/', false};
         for (std::string_view name : split_host_path(path)) {
