@@ -175,6 +175,74 @@ TEST(FatDamage, TruncatedImageFailsPastItsEnd)
     EXPECT_EQ(st.area(), fat::Area::kData);
 }
 
+struct CutRow {
+    const char* name;
+    const char* mkfs_options;
+    const char* kib;
+    bool in_root;  // the entries in the root, else in SUB
+};
+
+void PrintTo(const CutRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FatCutDirectory : public ::testing::TestWithParam<CutRow> {};
+
+// An image that ends within a directory's cluster (or its fixed root):
+// every entry of the sectors that are there is found, and the search
+// fails just at the first sector that is not.
+TEST_P(FatCutDirectory, EntriesBeforeTheCutAreFound)
+{
+    const CutRow& row = GetParam();
+    TempDir tmp;
+    std::string img = tmp.file("cut.img");
+    make_fat(img, row.mkfs_options, row.kib);
+    std::string dir = row.in_root ? "" : "/SUB";
+    if (!row.in_root) {
+        ASSERT_EQ(run("mmd -i " + sh_quote(img) + " ::/SUB"), 0);
+    }
+    for (int i = 0; i < 40; i++)
+        copy_in(tmp, img, dir + "/F" + std::to_string(i), 1);
+
+    fat::Volume vol;
+    ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
+    const fat::Geometry g = vol.geometry();
+    uint32_t first = g.root_dir_start;
+    uint32_t searched = vol.root();
+    if (!row.in_root) {
+        searched = root_entry_cluster(vol, "SUB");
+        first = g.data_start + (searched - 2) * g.sectors_per_cluster;
+    }
+    const uint32_t kept = 2;  // sectors of the directory left in the image
+    ASSERT_GT(g.sectors_per_cluster, kept);
+    uint64_t cut = uint64_t{first + kept} * g.bytes_per_sector;
+    ASSERT_EQ(run("truncate -s " + std::to_string(cut) + " " + sh_quote(img)), 0);
+
+    fat::Volume cut_vol;
+    ASSERT_TRUE(cut_vol.open(img.c_str(), 0).is_ok());
+    fat::Search s;
+    fat::Entry e;
+    uint32_t found = 0;
+    fat::Status st = cut_vol.find_first(searched, all_names(), 0x16, &s, &e);
+    while (st.is_ok()) {
+        found++;
+        st = cut_vol.find_next(&s, &e);
+    }
+    ASSERT_TRUE(st.is_device_error());
+    EXPECT_EQ(st.code(), fat::kErrSectorNotFound);
+    EXPECT_EQ(st.area(), row.in_root ? fat::Area::kRoot : fat::Area::kData);
+    EXPECT_EQ(found, kept * g.bytes_per_sector / fat::kDirEntryBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FatCutDirectory,
+                         ::testing::ValuesIn(std::vector<CutRow>{
+                             {"Fat16Subdirectory", "-F 16 -s 8", "16384", false},
+                             {"Fat32Root", "-F 32 -s 8", "300000", true},
+                             {"Fat16FixedRoot", "-F 16 -s 8", "16384", true},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ChainRow {
     const char* name;
     const char* mkfs_options;

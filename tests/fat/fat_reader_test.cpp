@@ -188,6 +188,66 @@ INSTANTIATE_TEST_SUITE_P(Rows, FatAttr,
 
 namespace {
 
+// Clusters larger than the reader's read of a directory (16 KiB), a
+// directory of three such reads over two clusters, and a fixed root of 7
+// sectors that is full: every entry as mdir lists it, nothing past the
+// root's last entry, and a long name read before anything else of its
+// directory.
+TEST(FatVolume, LargeClustersAndAFullFixedRootListAsMdir)
+{
+    TempDir tmp;
+    std::string img = tmp.file("large.img");
+    ASSERT_EQ(run("mkfs.fat -C -a -F 16 -s 64 -r 112 " + sh_quote(img) + " 140000 2>/dev/null"), 0);
+    std::string sub = tmp.file("sub");
+    std::string top = tmp.file("top");
+    ASSERT_EQ(run("mkdir " + sh_quote(sub) + " " + sh_quote(top) + " && cd " + sh_quote(sub) +
+                  " && for i in $(seq 1000 2199); do echo $i > F$i; done && cd " + sh_quote(top) +
+                  " && for i in $(seq 100 210); do echo $i > T$i; done"),
+              0);
+    Image image{img, img, 0};
+    mtools(image, "mmd ::/SUB");
+    ASSERT_EQ(run("mcopy -i " + sh_quote(img) + " " + sh_quote(sub) + "/* ::/SUB"), 0);
+    ASSERT_EQ(run("mcopy -i " + sh_quote(img) + " " + sh_quote(top) + "/* ::/"), 0);
+    put(tmp, image, "/SUB/Last long name.txt", "last");
+
+    fat::Volume vol;
+    ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
+    ASSERT_EQ(vol.geometry().type, fat::FatType::kFat16);
+    ASSERT_EQ(vol.geometry().root_dir_sectors, 7u);
+    Listing ours;
+    list_tree(vol, vol.root(), "::/", &ours);
+    EXPECT_EQ(ours, mdir_tree(img));
+    EXPECT_EQ(ours["::/"].size(), 112u);
+    EXPECT_EQ(ours["::/SUB"].size(), 1203u);
+
+    uint8_t name[fat::kNameBytes];
+    fat::Entry e;
+    fat::Search s;
+    uint32_t dir = 0;
+    ASSERT_TRUE(name11("SUB", name));
+    ASSERT_TRUE(vol.lookup(vol.root(), name, &e).is_ok());
+    ASSERT_TRUE(vol.directory_of(e, &dir).is_ok());
+    ASSERT_TRUE(name11("LASTLO~1.TXT", name));
+    ASSERT_TRUE(vol.find_first(dir, name, 0, &s, &e).is_ok());
+    fat::Volume fresh;
+    ASSERT_TRUE(fresh.open(img.c_str(), 0).is_ok());
+    std::string long_name;
+    ASSERT_TRUE(fresh.long_name(dir, s.index - 1u, &long_name).is_ok());
+    EXPECT_EQ(long_name, "Last long name.txt");
+
+    // A root of 100 entries in the same 7 sectors ends at its 100th.
+    patch(img, 17, {100, 0});
+    fat::Volume shorter;
+    ASSERT_TRUE(shorter.open(img.c_str(), 0).is_ok());
+    uint8_t all[fat::kNameBytes];
+    ASSERT_TRUE(name11("*.*", all));
+    size_t found = 0;
+    for (fat::Status st = shorter.find_first(shorter.root(), all, kAllKinds, &s, &e); st.is_ok();
+         st = shorter.find_next(&s, &e))
+        found++;
+    EXPECT_EQ(found, 100u);
+}
+
 // The label is an entry like any other on the medium, but a search sees
 // it only when it asks for 08h, and then sees nothing else.
 TEST(FatVolume, LabelOnlyWhenAsked)

@@ -120,6 +120,7 @@ Status Volume::mount(unsigned partition)
     }
     medium_.set_window(base, g_.bytes_per_sector);
     fat_.reset(&medium_, &g_);
+    blocks_.reset(&medium_, &g_);
     chain_limit_ = chain_limit(g_, medium_.size_bytes(), base);
     s = check_readable();
     if (!s.is_ok())
@@ -233,17 +234,46 @@ Status Volume::slot_sector(uint32_t dir, uint32_t index, uint64_t* lba, Area* ar
     return Status::ok();
 }
 
-// Points *raw at the 32 bytes of slot `index` of directory dir.
+// Points *raw at the 32 bytes of slot `index` of directory dir: from the
+// block that holds it, read whole when it is not held yet. A block that
+// cannot be read whole (an image cut short, a bad sector of a device) is
+// read a sector at a time, so that a slot can be read just when its own
+// sector can.
 Status Volume::read_slot(uint32_t dir, uint32_t index, const uint8_t** raw)
 {
-    uint64_t lba = 0;
-    Area area = Area::kData;
-    Status s = slot_sector(dir, index, &lba, &area);
-    if (!s.is_ok())
-        return s;
+    uint64_t byte = static_cast<uint64_t>(index) * kDirEntryBytes;
+    uint32_t block_bytes = blocks_.block_bytes();
+    uint32_t block = static_cast<uint32_t>(byte / block_bytes);
+    uint32_t within = static_cast<uint32_t>(byte % block_bytes);
+    bool fixed = dir == kFixedRoot;
+    const uint8_t* data = nullptr;
+    if (!fixed || (g_.type != FatType::kFat32 && index < g_.root_entries))
+        data = blocks_.find(dir, block, within);
+    if (!data) {
+        uint64_t lba = 0;
+        Area area = Area::kData;
+        Status s = slot_sector(dir, index, &lba, &area);
+        if (!s.is_ok())
+            return s;
+        uint32_t sectors = block_bytes / g_.bytes_per_sector;
+        uint32_t first = block * sectors;  // within the block's cluster, or the fixed root
+        if (fixed && sectors > g_.root_dir_sectors - first)
+            sectors = g_.root_dir_sectors - first;
+        uint64_t start = lba - within / g_.bytes_per_sector;
+        data = blocks_.load(dir, block, start, sectors, area);
+        if (!data)
+            return read_slot_sector(lba, area, index, raw);
+    }
+    *raw = data + within;
+    return Status::ok();
+}
+
+// Points *raw at the 32 bytes of slot `index` in the sector at lba.
+Status Volume::read_slot_sector(uint64_t lba, Area area, uint32_t index, const uint8_t** raw)
+{
     if (!dir_buf_valid_ || dir_buf_lba_ != lba) {
         dir_buf_valid_ = false;
-        s = medium_.read(lba, 1, dir_buf_, area);
+        Status s = medium_.read(lba, 1, dir_buf_, area);
         if (!s.is_ok())
             return s;
         dir_buf_valid_ = true;

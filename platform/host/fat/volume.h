@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/fat/bpb.h"
+#include "platform/host/fat/dir_blocks.h"
 #include "platform/host/fat/dirent.h"
 #include "platform/host/fat/fat_table.h"
 #include "platform/host/fat/medium.h"
@@ -92,6 +93,7 @@ class Volume {
     Status scan_before(uint32_t dir, uint16_t index, const Entry& e, bool* name_earlier,
                        bool* link_earlier);
     Status read_slot(uint32_t dir, uint32_t index, const uint8_t** raw);
+    Status read_slot_sector(uint64_t lba, Area area, uint32_t index, const uint8_t** raw);
     Status scan(Search* s, Entry* e);
 
     // Where recent searches stood in their directory's chain, so that a
@@ -109,6 +111,7 @@ class Volume {
     bool mounted_ = false;
     uint32_t chain_limit_ = 0;  // links of a chain that can matter (see mount)
     FatTable fat_;
+    DirBlocks blocks_;
     ChainHint hints_[kHints] = {};
     unsigned next_hint_ = 0;  // round-robin replacement
     // What first_of_name() found out about the entry it was asked about,
@@ -120,7 +123,7 @@ class Volume {
         bool link_earlier;  // an earlier directory entry names its cluster
     };
     NameMemo memo_ = {};
-    uint8_t dir_buf_[kMaxSectorBytes];  // the directory sector last read
+    uint8_t dir_buf_[kMaxSectorBytes];  // a sector read alone: the boot sector, or a slot's
     uint64_t dir_buf_lba_ = 0;
     bool dir_buf_valid_ = false;
 };
