@@ -134,6 +134,34 @@ TEST(FatDamage, HostReadErrorIsReadFault)
     EXPECT_EQ(s.code(), fat::kErrReadFault);
 }
 
+// A volume mounted anew on what holds no volume keeps nothing of the
+// image it had: no entry and no long name from the old one, no crash.
+TEST(FatDamage, VolumeThatFailsToMountReadsNothingOld)
+{
+    TempDir tmp;
+    std::string img = tmp.file("good.img");
+    make_fat(img, "-F 16 -s 1", "8192");
+    copy_in(tmp, img, "/A long name.txt", 10);
+    std::string junk = tmp.file("junk.img");
+    qortest::write_file(junk, std::string(64 * 1024, 'j'));
+
+    fat::Volume vol;
+    ASSERT_TRUE(vol.open(img.c_str(), 0).is_ok());
+    fat::Search s;
+    fat::Entry e;
+    ASSERT_TRUE(vol.find_first(vol.root(), all_names(), 0x16, &s, &e).is_ok());
+    std::string name;
+    ASSERT_TRUE(vol.long_name(vol.root(), s.index - 1u, &name).is_ok());
+    ASSERT_EQ(name, "A long name.txt");
+
+    for (const std::string& other : {junk, tmp.file("missing.img")}) {
+        EXPECT_TRUE(vol.open(other.c_str(), 0).is_device_error()) << other;
+        EXPECT_FALSE(vol.find_first(vol.root(), all_names(), 0x16, &s, &e).is_ok()) << other;
+        vol.long_name(vol.root(), s.index - 1u, &name);
+        EXPECT_EQ(name, "") << other;
+    }
+}
+
 TEST(FatDamage, ImageShorterThanBootSectorIsSectorNotFound)
 {
     TempDir tmp;

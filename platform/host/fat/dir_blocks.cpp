@@ -10,13 +10,20 @@ void DirBlocks::reset(const Medium* medium, const Geometry* geometry)
     uint32_t bytes = cluster < kMaxBlockBytes ? cluster : kMaxBlockBytes;
     if (bytes < geometry->bytes_per_sector)
         bytes = geometry->bytes_per_sector;
-    if (!data_ || bytes != block_bytes_)
-        data_ = std::make_unique<uint8_t[]>(static_cast<size_t>(kSlots) * bytes);
+    data_ = std::make_unique<uint8_t[]>(static_cast<size_t>(kSlots) * bytes);
     block_bytes_ = bytes;
     for (Slot& s : slots_)
         s.used = false;
     last_hit_ = 0;
     clock_ = 0;
+}
+
+void DirBlocks::clear()
+{
+    for (Slot& s : slots_)
+        s.used = false;
+    data_.reset();
+    block_bytes_ = 512;
 }
 
 const uint8_t* DirBlocks::find(uint32_t dir, uint32_t block, uint32_t within)
@@ -43,6 +50,8 @@ const uint8_t* DirBlocks::load(uint32_t dir, uint32_t block, uint64_t lba, uint3
             victim = i;
     Slot* s = &slots_[victim];
     s->used = false;
+    if (!data_)
+        return nullptr;
     if (!medium_->read(lba, sectors, data_of(victim), area).is_ok())
         return nullptr;
     *s = Slot{dir, block, sectors * sector_bytes_, ++clock_, true};

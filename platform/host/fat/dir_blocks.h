@@ -16,8 +16,11 @@ namespace fat {
 
 class DirBlocks {
   public:
-    // Sized for the volume; empties the cache.
+    // Sized for the volume; empties the cache. Before it, nothing is held
+    // and every load fails.
     void reset(const Medium* medium, const Geometry* geometry);
+    // Back to the state before reset(), for a volume being mounted anew.
+    void clear();
 
     // Bytes of directory data in a block: a whole number of sectors that
     // divides the cluster.
@@ -54,7 +57,7 @@ class DirBlocks {
     }
 
     const Medium* medium_ = nullptr;
-    uint32_t block_bytes_ = 0;
+    uint32_t block_bytes_ = 512;  // until reset(): no data, every load fails
     uint32_t sector_bytes_ = 0;
     Slot slots_[kSlots] = {};
     int last_hit_ = 0;    // the slot found last, looked at first

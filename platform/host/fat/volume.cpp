@@ -94,6 +94,7 @@ Status Volume::attach(int fd, unsigned partition)
 Status Volume::mount(unsigned partition)
 {
     dir_buf_valid_ = false;
+    blocks_.clear();
     memo_.valid = false;
     for (ChainHint& h : hints_)
         h.start = 0;
