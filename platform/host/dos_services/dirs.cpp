@@ -81,6 +81,39 @@ static int16_t watch_walk_step(int16_t entered, int16_t drive, const DosPath& p)
     return one_name && p.parts[0] != "." && p.parts[0] != ".." ? drive : -1;
 }
 
+// A step from the current directory by one name, as resolve_dir and the
+// length check take it, made on the slot in place: ".", "..", or a
+// subdirectory's name. False, changing nothing, where the step fails;
+// `*too_long` when only DOS's length of a current directory stops it.
+static bool step_cwd(DriveSlot& slot, const std::string& part, bool* too_long)
+{
+    *too_long = false;
+    if (part == ".") {
+        *too_long = slot.cwd_text.size() > kMaxCurDir;
+        return !*too_long;
+    }
+    if (part == "..") {
+        if (slot.cwd.empty()) {
+            return false;  // the root has no parent
+        }
+        slot.leave();
+        return true;
+    }
+    char name[11];
+    DirLevel level;
+    if (!typed_name11(*slot.drive, slot.cwd, part, false, name) ||
+        !slot.drive->find_subdir(slot.cwd, name, &level)) {
+        return false;
+    }
+    size_t sep = slot.cwd_text.empty() ? 0 : 1;
+    if (slot.cwd_text.size() + sep + level.name.size() > kMaxCurDir) {
+        *too_long = true;
+        return false;
+    }
+    slot.enter(std::move(level));
+    return true;
+}
+
 }  // namespace dos::host
 
 namespace dos {
@@ -109,6 +142,17 @@ int16_t chdir(const char* path)
             slot->drive->check_medium();
         } else {
             slot->drive->check_medium_kept();
+        }
+        bool too_long = false;
+        if (one_name) {
+            if (!host::step_cwd(*slot, p.parts[0], &too_long)) {
+                if (too_long) {
+                    host::note_past_dos_limits(static_cast<char>('A' + p.drive));
+                }
+                return -1;
+            }
+            r.entered_unsearched = host::watch_walk_step(entered, p.drive, p);
+            return 0;
         }
         host::DirPath dir;
         if (!host::resolve_dir(*slot, p, p.parts.size(), &dir)) {

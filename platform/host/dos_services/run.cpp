@@ -44,6 +44,22 @@ void DriveSlot::set_cwd(DirPath dir)
     cwd_text = dir_text(cwd);
 }
 
+void DriveSlot::enter(DirLevel level)
+{
+    if (!cwd_text.empty()) {
+        cwd_text += '\\';
+    }
+    cwd_text += level.name;
+    cwd.push_back(std::move(level));
+}
+
+void DriveSlot::leave()
+{
+    size_t cut = cwd_text.size() - cwd.back().name.size();
+    cwd_text.resize(cut > 0 ? cut - 1 : 0);
+    cwd.pop_back();
+}
+
 DriveSlot* drive_slot(int16_t drive)
 {
     Run& r = run();

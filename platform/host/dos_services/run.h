@@ -23,6 +23,11 @@ struct DriveSlot {
     std::string cwd_text;          // the same as getcurdir gives it, dir_text(cwd)
 
     void set_cwd(DirPath dir);
+    // One level down into `level`, or up one (not from the root), in
+    // place: the walk's steps, which neither copy the path nor build its
+    // text again.
+    void enter(DirLevel level);
+    void leave();
 };
 
 struct Run {

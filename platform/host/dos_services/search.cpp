@@ -48,15 +48,23 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
         } else {
             slot->drive->check_medium();
         }
-        host::DirPath dir;
-        if (!host::resolve_dir(*slot, p, p.parts.size() - 1, &dir) ||
-            !host::typed_name11(*slot->drive, dir, p.parts.back(), true, pattern)) {
+        // A search in the current directory searches the slot's own path,
+        // not a copy of it.
+        host::DirPath resolved;
+        const host::DirPath* dir = &slot->cwd;
+        if (p.absolute || p.parts.size() > 1) {
+            if (!host::resolve_dir(*slot, p, p.parts.size() - 1, &resolved)) {
+                return -1;
+            }
+            dir = &resolved;
+        }
+        if (!host::typed_name11(*slot->drive, *dir, p.parts.back(), true, pattern)) {
             return -1;
         }
         rec->ff_reserved[host::kSearchDrive] = static_cast<char>(p.drive + 1);
         memcpy(rec->ff_reserved + host::kSearchTemplate, pattern, 11);
         rec->ff_reserved[host::kSearchAttrib] = static_cast<char>(attrib & 0xFF);
-        if (!slot->drive->find_first(dir, rec)) {
+        if (!slot->drive->find_first(*dir, rec)) {
             rec->ff_reserved[host::kSearchDrive] = 0;
             return -1;
         }
