@@ -255,6 +255,9 @@ ReadHow HostDrive::read_how(bool subdirectory, bool detailed, Ahead ahead) const
 // only a list leaves out (a lookup of a catalog does not).
 void HostDrive::tell_problems(const Listing& listing, bool walk)
 {
+    if ((!walk || listing.mounts.empty()) && listing.stat_errno == 0 && listing.unread.empty()) {
+        return;  // nothing to tell, as for almost every directory
+    }
     std::string prefix = listing.path.back() == '/' ? listing.path : listing.path + '/';
     for (size_t k = 0; walk && k < listing.mounts.size(); k++) {
         note_mount_point(prefix + (listing.names.data() + listing.mounts[k]));
