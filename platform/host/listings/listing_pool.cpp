@@ -92,12 +92,7 @@ bool ListingPool::may_hold(const std::string& path) const
             return true;
         }
     }
-    for (const auto& r : recent_) {
-        if (r && r->path == path) {
-            return true;
-        }
-    }
-    return false;
+    return recent_newest_first([&](const Listing& r) { return r.path == path; }) != nullptr;
 }
 
 const Listing* ListingPool::find(const DirStamp& stamp) const
@@ -107,31 +102,23 @@ const Listing* ListingPool::find(const DirStamp& stamp) const
             return s.listing.get();
         }
     }
-    for (const auto& r : recent_) {
-        if (r && r->stamp == stamp) {
-            return r.get();
-        }
-    }
-    return nullptr;
+    const auto* r = recent_newest_first([&](const Listing& l) { return l.stamp == stamp; });
+    return r ? r->get() : nullptr;
 }
 
 std::shared_ptr<const Listing> ListingPool::find_fresh(const DirStamp& stamp) const
 {
     int64_t now = monotonic_ms();
-    auto fresh = [&](const std::shared_ptr<const Listing>& l) {
-        return l && l->detailed && l->stamp == stamp && now - l->loaded_ms < reuse_window_ms;
+    auto fresh = [&](const Listing& l) {
+        return l.detailed && l.stamp == stamp && now - l.loaded_ms < reuse_window_ms;
     };
     for (const Slot& s : slots_) {
-        if (fresh(s.listing)) {
+        if (s.listing && fresh(*s.listing)) {
             return s.listing;
         }
     }
-    for (const auto& r : recent_) {
-        if (fresh(r)) {
-            return r;
-        }
-    }
-    return nullptr;
+    const auto* r = recent_newest_first(fresh);
+    return r ? *r : nullptr;
 }
 
 void ListingPool::clear()

@@ -74,6 +74,21 @@ class ListingPool {
     int64_t reuse_window_ms = kDefaultReuseMs;
 
   private:
+    // The newest recent listing that `match` takes, or null: a walk's
+    // second search of a directory most often finds the listing of its
+    // first among the newest.
+    template <typename Match>
+    const std::shared_ptr<const Listing>* recent_newest_first(Match match) const
+    {
+        for (uint8_t k = 1; k <= kRecent; k++) {
+            const auto& r = recent_[(next_recent_ + kRecent - k) % kRecent];
+            if (r && match(*r)) {
+                return &r;
+            }
+        }
+        return nullptr;
+    }
+
     struct Slot {
         uint32_t generation = 0;
         uint64_t last_use = 0;
