@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -21,7 +22,9 @@ struct Reasons {
     std::vector<Reason> list;                            // in the order first noted
     std::set<std::pair<std::string, std::string>> seen;  // (where, why) of list
     bool unsearched = false;
-    size_t passed_over = 0;        // note_passed_over's calls
+    // note_passed_over's calls, read without the lock: every call of the
+    // walk looks at it twice (walk_errors.cpp).
+    std::atomic<size_t> passed_over{0};
     size_t past_limits[26] = {};   // per drive letter: directories past DOS's limits
     size_t past_at[26] = {};       // per drive letter: 1 + the index of its reason in list
     std::set<std::string> mounts;  // mount points noted
@@ -71,17 +74,13 @@ void note_unsearched(const std::string& where, const std::string& why)
 
 void note_passed_over(const std::string& where, const std::string& why)
 {
-    {
-        std::lock_guard<std::mutex> guard(reasons.lock);
-        reasons.passed_over++;
-    }
+    reasons.passed_over++;
     note(where, why, true);
 }
 
 size_t passed_over_count()
 {
-    std::lock_guard<std::mutex> guard(reasons.lock);
-    return reasons.passed_over;
+    return reasons.passed_over.load();
 }
 
 void note_past_dos_limits(char letter)
