@@ -76,6 +76,31 @@ TEST_F(PathTree, ChdirForms)
     EXPECT_EQ(curdir(3), "LONGNA~1");
 }
 
+TEST_F(PathTree, StepsByOneNameDownAndBackToTheRoot)
+{
+    // A walk's steps, each from where the last one left: the text of the
+    // current directory follows every one, up to the root and down again.
+    const ChdirCase steps[] = {
+        {"Down from the root", "WORK", 0, "C:\\WORK"},
+        {"Down again", "SUB", 0, "C:\\WORK\\SUB"},
+        {"A missing name changes nothing", "NOSUCH", -1, "C:\\WORK\\SUB"},
+        {"Up", "..", 0, "C:\\WORK"},
+        {"Up to the root", "..", 0, "C:\\"},
+        {"Down by a short name", "LONGNA~1", 0, "C:\\LONGNA~1"},
+        {"Dot", ".", 0, "C:\\LONGNA~1"},
+        {"Up to the root again", "..", 0, "C:\\"},
+        {"A file is no step", "FILE.TXT", -1, "C:\\"},
+    };
+    for (const ChdirCase& c : steps) {
+        EXPECT_EQ(dos::chdir(c.path), c.result) << c.what;
+        EXPECT_EQ(cwd(), c.cwd_after) << c.what;
+    }
+    EXPECT_EQ(curdir(0), "");
+    ASSERT_EQ(dos::chdir("WORK"), 0);
+    EXPECT_EQ(find_all("*.*", 0x10), (std::vector<std::string>{".", "..", "SUB"}))
+        << "a search after the steps searches where they led";
+}
+
 TEST_F(PathTree, EachDriveKeepsItsDirectory)
 {
     ASSERT_EQ(dos::chdir("WORK"), 0);
