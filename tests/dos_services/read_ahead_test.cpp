@@ -15,6 +15,7 @@
 #include "platform/host/entry_rules/short_name.h"
 #include "platform/host/listings/dir_reader.h"
 #include "platform/host/listings/listing_pool.h"
+#include "platform/host/read_ahead/read_ahead.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"
@@ -141,6 +142,33 @@ TEST(ReadAhead, HelpersReadWhatTheWalkWouldHaveRead)
     EXPECT_GT(alone.size(), 300u);
 }
 
+// Helpers start as the walk meets directories for them to read: none
+// while each directory has one subdirectory at most (the walk reads it
+// next itself), one for each further subdirectory queued.
+TEST(ReadAhead, HelpersStartAsTheTreeNeedsThem)
+{
+    int most = dos::host::ReadAhead::helpers_for_cores();
+    if (most == 0) {
+        GTEST_SKIP() << "one core: no helper ever starts";
+    }
+    TempTree tree;
+    tree.dir("ONE");
+    tree.dir("ONE/TWO");
+    tree.file("ONE/TWO/F.TXT");
+    tree.file("ROOT.TXT");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    std::vector<std::string> seen;
+    walk("C:", &seen, nullptr);
+    EXPECT_EQ(dos::host::testing::read_ahead_helpers(drive_c()), 0);
+
+    for (int d = 0; d < 3; d++) {
+        tree.dir("ONE/TWO/SUB" + std::to_string(d));
+    }
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+    walk("C:", &seen, nullptr);
+    EXPECT_EQ(dos::host::testing::read_ahead_helpers(drive_c()), std::min(2, most));
+}
+
 // Where a big directory is made: its file system's own size for it tells
 // the reader how much room to make before it hands batches of entries to
 // the helpers while it reads the names after them.
@@ -196,12 +224,12 @@ TEST_P(BigDirectory, ReadInSharesKeepsItsOrder)
     for (int attempt = 0; attempt < 5 && !shared; attempt++) {
         dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
         dos::ffblk rec;
-        ASSERT_EQ(dos::findfirst("*.*", &rec, 0x10), 0);  // starts the helpers
+        ASSERT_EQ(dos::findfirst("*.*", &rec, 0x10), 0);  // makes the read-ahead
+        ASSERT_EQ(dos::chdir("BIG"), 0);
+        ASSERT_EQ(dos::findfirst("*.*", &rec, 0), 0);  // starts its helpers
         if (dos::host::testing::read_ahead_helpers(drive_c()) == 0) {
             GTEST_SKIP() << "one core: nothing is shared";
         }
-        ASSERT_EQ(dos::chdir("BIG"), 0);
-        ASSERT_EQ(dos::findfirst("*.*", &rec, 0), 0);
         shared = dos::host::testing::search_shared(&rec);
         ASSERT_EQ(dos::chdir(".."), 0);
         std::vector<std::string> helped;

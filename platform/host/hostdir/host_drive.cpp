@@ -143,7 +143,7 @@ ReadAhead* HostDrive::read_ahead()
         int helpers = ReadAhead::helpers_for_cores();
         if (helpers > 0 && !root_.empty() && root_[0] == '/') {
             read_ahead_ = std::make_unique<ReadAhead>(helpers);
-            if (read_ahead_->helpers() == 0) {
+            if (read_ahead_->max_helpers() == 0) {
                 read_ahead_.reset();  // none could be started: the walk reads alone
             }
         }

@@ -211,22 +211,48 @@ ReadAhead::ReadAhead(int helpers)
     for (int i = 0; i <= helpers; i++) {
         deques_.push_back(std::make_unique<Deque>());
     }
-    // Helpers block every signal (a new thread inherits the mask), so that
-    // the console's handlers (stop, continue, fatal signals) always run on
-    // the walk's thread, never beside it on a helper.
+    max_helpers_ = helpers;
+    threads_.reserve(static_cast<size_t>(helpers));
+}
+
+// Starts helpers, on the walk's thread, until `wanted` run: a tree shows
+// how many it needs as its directories are listed, so that a small one
+// pays for none it would not use. Helpers block every signal (a new
+// thread inherits the mask), so that the console's handlers (stop,
+// continue, fatal signals) always run on the walk's thread, never beside
+// it on a helper. A thread the system will not start (a limit on
+// processes or on address space) is no failure: the walk goes on with the
+// helpers started, or none, and starts no more. The deques of helpers not
+// started stay empty.
+void ReadAhead::start_helpers(int wanted)
+{
+    wanted = std::min(wanted, max_helpers_);
+    if (static_cast<int>(threads_.size()) >= wanted) {
+        return;
+    }
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    // A thread the system will not start (a limit on processes or on
-    // address space) is no failure: the walk goes on with the helpers
-    // started, or none. The deques of helpers not started stay empty.
     try {
-        for (int i = 0; i < helpers; i++) {
+        while (static_cast<int>(threads_.size()) < wanted) {
+            int i = static_cast<int>(threads_.size());
             threads_.emplace_back([this, i] { serve(i); });
+            started_.store(i + 1, std::memory_order_release);
         }
     } catch (const std::system_error&) {
+        max_helpers_ = static_cast<int>(threads_.size());
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// One helper for each of `jobs` subdirectories just queued but the
+// nearest, which the walk reads next itself: a chain of directories with
+// one subdirectory each starts none.
+void ReadAhead::start_helpers_for_jobs(size_t jobs)
+{
+    if (jobs > 1 && static_cast<int>(threads_.size()) < max_helpers_) {
+        start_helpers(static_cast<int>(std::min<size_t>(jobs - 1, kMaxHelpers)));
+    }
 }
 
 ReadAhead::~ReadAhead()
@@ -325,6 +351,7 @@ std::shared_ptr<const Listing> ReadAhead::take(const std::string& path, const Di
     std::shared_ptr<const Listing> listing = std::move(job.listing);
     DirRef fd = job.release_dir();
     taken(job);
+    start_helpers_for_jobs(job.children.size());
     if ((!stamp || listing->stamp == *stamp) && monotonic_ms() - listing->loaded_ms < window_ms) {
         *dir = std::move(fd);
         return listing;
@@ -350,14 +377,14 @@ void ReadAhead::room_again()
         entries_ahead_.load(std::memory_order_relaxed) < kMaxEntriesAhead - kMaxEntriesAhead / 4 &&
         dirs_ahead_.load(std::memory_order_relaxed) < max_dirs_ahead_ - max_dirs_ahead_ / 4) {
         stalled_.store(false, std::memory_order_relaxed);
-        wake(threads_.size());
+        wake(static_cast<size_t>(started_.load(std::memory_order_acquire)));
     }
 }
 
 void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& listing,
                        const ReadHow& how, const DirRef& dir)
 {
-    if (threads_.empty() || path.empty() || path[0] != '/') {
+    if (max_helpers_ == 0 || path.empty() || path[0] != '/') {
         return;
     }
     go_to(path);
@@ -376,6 +403,7 @@ void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& l
     top->dos_len = dos_len;
     top->how = how;
     add_children(top, listing, dir, *deques_[0]);
+    start_helpers_for_jobs(top->children.size());
 }
 
 void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& listing,
@@ -596,7 +624,11 @@ void ReadAhead::serve(int self)
 
 void ReadAhead::post(SharedWork& work)
 {
-    if (threads_.empty()) {
+    if (std::this_thread::get_id() == walk_thread_) {
+        start_helpers(max_helpers_);  // a big directory: work for every helper
+    }
+    int started = started_.load(std::memory_order_acquire);
+    if (started == 0) {
         return;  // the caller runs it all when it finishes it
     }
     {
@@ -604,17 +636,20 @@ void ReadAhead::post(SharedWork& work)
         board_.push_back(&work);
     }
     board_size_.fetch_add(1);
-    wake(threads_.size());
+    wake(static_cast<size_t>(started));
 }
 
 void ReadAhead::finish(SharedWork& work)
 {
     work.run_chunks(true);
-    if (!threads_.empty()) {
+    {
         std::unique_lock<std::mutex> lock(board_mutex_);
-        board_.erase(std::find(board_.begin(), board_.end(), &work));
-        board_size_.fetch_sub(1);
-        board_left_.wait(lock, [&] { return work.users == 0; });
+        auto posted = std::find(board_.begin(), board_.end(), &work);
+        if (posted != board_.end()) {
+            board_.erase(posted);
+            board_size_.fetch_sub(1);
+            board_left_.wait(lock, [&] { return work.users == 0; });
+        }
     }
     work.wait_finished();
 }

@@ -39,6 +39,8 @@ class ReadAhead : public WorkSharing {
     // and fewer under a small limit on open files.
     static int helpers_for_cores();
 
+    // Up to `helpers` helpers, started on the constructing thread (the
+    // walk's) as the jobs they would take come: none before.
     explicit ReadAhead(int helpers);
     ~ReadAhead() override;
     ReadAhead(const ReadAhead&) = delete;
@@ -60,7 +62,9 @@ class ReadAhead : public WorkSharing {
 
     void post(SharedWork& work) override;
     void finish(SharedWork& work) override;
-    int helpers() const { return static_cast<int>(threads_.size()); }
+    // Helpers started so far, and the most it may start.
+    int helpers() const { return started_.load(std::memory_order_acquire); }
+    int max_helpers() const { return max_helpers_; }
     // True when every helper sleeps and no job is left that one may take
     // (all but the one nearest the walk, which is the walk's).
     bool idle() const;
@@ -70,6 +74,8 @@ class ReadAhead : public WorkSharing {
     struct Job;
     struct Deque;
 
+    void start_helpers(int wanted);
+    void start_helpers_for_jobs(size_t jobs);
     void serve(int self);
     std::shared_ptr<Job> pick(bool nearest = false);
     void nearest_two(Deque& deque, std::shared_ptr<Job> out[2]);
@@ -99,7 +105,10 @@ class ReadAhead : public WorkSharing {
     std::vector<SharedWork*> board_;
     std::atomic<int> board_size_{0};
 
-    std::vector<std::thread> threads_;
+    std::vector<std::thread> threads_;  // the walk's thread's alone
+    std::atomic<int> started_{0};       // their number, for the helpers
+    int max_helpers_ = 0;               // started at most: fewer once one was refused
+    const std::thread::id walk_thread_ = std::this_thread::get_id();
 };
 
 }  // namespace dos::host
