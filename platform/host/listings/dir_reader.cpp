@@ -194,6 +194,9 @@ constexpr size_t kBatchEntries = 4096;
 // The smallest record of a directory entry on ext4 (8 bytes and a name
 // padded to 4), for the most entries a directory of a given size holds.
 constexpr off_t kSmallestRecord = 12;
+// The smallest record getdents64 gives: 19 bytes, a name and its NUL,
+// padded to 8.
+constexpr size_t kSmallestDent = 24;
 
 // The status of a directory's entries in batches: each batch is offered to
 // the helpers as soon as its names are in, and all are finished at the
@@ -291,8 +294,8 @@ struct Scratch {
     std::unique_ptr<uint64_t[]> dents;
     bool busy = false;
 };
-constexpr size_t kDentsBytes = 64 * 1024;
-constexpr size_t kKeptRoom = 256 * 1024;
+constexpr size_t kDentsBytes = 32 * 1024;
+constexpr size_t kKeptRoom = 64 * 1024;
 thread_local Scratch thread_scratch;
 
 // This thread's room, or room of its own for a read within a read.
@@ -340,8 +343,8 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     names.push_back('\0');  // the host name of "." and ".."
     PodBuffer<Raw>& raws = (*scratch).raws;
 
-    // The names, 64 KiB of records a call: a directory of 200,000 long
-    // names takes some 160 calls. In a big directory read in full (no
+    // The names, 32 KiB of records a call: a directory of 200,000 long
+    // names takes some 320 calls. In a big directory read in full (no
     // `limit`), the status of the first entries is read by helpers
     // meanwhile, in batches, as long as the names and entries fit in the
     // room its size says they take.
@@ -371,12 +374,12 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             break;
         }
         // Room for every record of the call at once: the names take less
-        // than their records, and a record is 24 bytes at least. Not while
+        // than their records, and a record is kSmallestDent bytes at least. Not while
         // batches read early point into the buffers (their room was taken
         // before).
         if (!early) {
             names.reserve(names.size() + static_cast<size_t>(n));
-            raws.reserve(raws.size() + static_cast<size_t>(n) / kSmallestRecord);
+            raws.reserve(raws.size() + static_cast<size_t>(n) / kSmallestDent);
         }
         for (ssize_t off = 0; off < n;) {
             auto* de = reinterpret_cast<struct dirent64*>(buf + off);
