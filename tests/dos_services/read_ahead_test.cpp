@@ -1,5 +1,7 @@
 // The read-ahead of a walk: what helpers read is what the walk would have
 // read itself, and a big directory read in shares keeps its order.
+#include "platform/host/read_ahead/read_ahead.h"
+
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sched.h>
@@ -15,7 +17,6 @@
 #include "platform/host/entry_rules/short_name.h"
 #include "platform/host/listings/dir_reader.h"
 #include "platform/host/listings/listing_pool.h"
-#include "platform/host/read_ahead/read_ahead.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"

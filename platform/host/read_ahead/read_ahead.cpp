@@ -24,6 +24,12 @@ namespace {
 
 enum JobState : int { kQueued, kReading, kDone, kFailed, kWalk };
 
+// Subdirectories of one directory made into jobs at once, at most: the
+// rest wait as names in the directory's job until the walk nears them, so
+// that a directory of thousands of subdirectories holds their names, not
+// thousands of jobs.
+constexpr size_t kChildJobs = 64;
+
 constexpr int kMaxHelpers = 14;
 constexpr int kMaxArenas = 4;
 constexpr rlim_t kWalkFiles = 64;
@@ -100,9 +106,29 @@ struct ReadAhead::Mark {
     std::shared_ptr<Mark> up;  // the parent's, null at the root
 };
 
+// The subdirectories of a directory not made into jobs yet, in the order
+// of its listing, and what their jobs are made with.
+struct ReadAhead::Later {
+    std::string names;              // each ended by a NUL
+    std::vector<size_t> lens;       // the DOS path length of each
+    size_t next = 0;                // the next of them to make
+    size_t name_at = 0;             // its name in names
+    ReadHow how{};                  // how to read them
+    std::weak_ptr<const DirFd> at;  // the directory they are in, while another holds it
+
+    // Forgets them all, and gives back their room.
+    void clear()
+    {
+        std::string().swap(names);
+        std::vector<size_t>().swap(lens);
+        next = name_at = 0;
+        at.reset();
+    }
+};
+
 struct ReadAhead::Job {
     Job(std::string p, size_t len, const ReadHow& h, const std::shared_ptr<Job>& up,
-        DirRef parent_dir, ReadAhead* owner)
+        std::weak_ptr<const DirFd> parent_dir, ReadAhead* owner)
         : path(std::move(p)),
           dos_len(len),
           how(h),
@@ -166,6 +192,7 @@ struct ReadAhead::Job {
     // Written by the thread that read the job, before done; then the walk's.
     std::shared_ptr<const Listing> listing;
     std::vector<std::shared_ptr<Job>> children;
+    Later later;                           // subdirectories not made into jobs yet
     const Listing* children_of = nullptr;  // the listing the children come from
     size_t counted = 0;                    // entries counted in entries_ahead
     DirRef dir;  // the directory, open, while its children are to be read; counted in dirs_ahead
@@ -180,6 +207,26 @@ struct ReadAhead::Deque {
     // passed over without taking its mutex. Set before the wake that tells
     // of new jobs, so that a helper woken by it sees them.
     std::atomic<size_t> count{0};
+    size_t kept = 0;  // jobs left after the last look at all of them
+
+    // Lets go of jobs no thread will read (claimed, or dropped), under the
+    // mutex: those at the back, where the walk takes its own, and all of
+    // them whenever the deque has doubled since they were last looked at,
+    // so that jobs pile up neither while the helpers stop at a bound (and
+    // look at no deque) nor behind the ones they take.
+    void let_go()
+    {
+        auto stale = [](const std::shared_ptr<Job>& job) {
+            return job->state.load(std::memory_order_acquire) != kQueued || job->dropped();
+        };
+        while (!jobs.empty() && stale(jobs.back())) {
+            jobs.pop_back();
+        }
+        if (jobs.size() > 2 * kept + kChildJobs) {
+            jobs.erase(std::remove_if(jobs.begin(), jobs.end(), stale), jobs.end());
+            kept = jobs.size();
+        }
+    }
 };
 
 int ReadAhead::helpers_for_cores()
@@ -311,10 +358,13 @@ void ReadAhead::go_to(const std::string& path)
                 parent.next_child = i + 1;
             }
         }
+        if (job) {
+            more_children(parent.next_child);
+        }
     }
     if (!job) {
         job = std::make_shared<Job>(path, 0, ReadHow{}, trail_.empty() ? nullptr : trail_.back(),
-                                    nullptr, this);
+                                    DirRef(), this);
         job->state.store(kWalk, std::memory_order_relaxed);
     }
     trail_.push_back(std::move(job));
@@ -409,36 +459,30 @@ void ReadAhead::listed(const std::string& path, size_t dos_len, const Listing& l
 void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& listing,
                              const DirRef& dir, Deque& to)
 {
-    const std::string& prefix = job->path;  // and a '/' where it has none at its end
-    if (prefix.size() >= kMaxPathAhead) {
+    if (job->path.size() >= kMaxPathAhead) {
         return;  // below, the walk reads alone
     }
-    bool slash = prefix.back() != '/';
-    ReadHow how = job->how;  // of what lies below it: the parent is this listing's directory
-    how.parent_known = true;
-    how.parent_mtime = listing.stamp.mtime.tv_sec;
-    size_t n = 0;
+    // The subdirectories the walk is expected to enter, as names; the
+    // first kChildJobs become jobs now, the rest as the walk nears them.
+    Later& later = job->later;
+    later.clear();
+    later.how = job->how;  // of what lies below it: the parent is this listing's directory
+    later.how.parent_known = true;
+    later.how.parent_mtime = listing.stamp.mtime.tv_sec;
+    later.at = dir;
     size_t len;
-    for (const HostEntry& e : listing.entries) {
-        n += walk_may_enter(e, job->dos_len, &len) ? 1 : 0;
-    }
-    std::vector<std::shared_ptr<Job>> children;
-    children.reserve(n);
     for (const HostEntry& e : listing.entries) {
         if (walk_may_enter(e, job->dos_len, &len)) {
             const char* name = listing.host_name(e);
-            std::string path;
-            path.reserve(prefix.size() + 1 + strlen(name));
-            path.append(prefix);
-            if (slash) {
-                path += '/';
-            }
-            path.append(name);
-            children.push_back(std::make_shared<Job>(std::move(path), len, how, job, dir, this));
+            later.names.append(name, strlen(name) + 1);
+            later.lens.push_back(len);
         }
     }
+    std::vector<std::shared_ptr<Job>> children = make_children(job, kChildJobs);
+    size_t n = children.size();
     if (n > 0) {
         std::lock_guard<std::mutex> lock(to.mutex);
+        to.let_go();
         to.jobs.insert(to.jobs.end(), children.rbegin(), children.rend());
         to.count.store(to.jobs.size(), std::memory_order_release);
     }
@@ -453,6 +497,68 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
         // common kind in a tree of many small ones, wakes nobody.
         wake(n - 1);
     }
+}
+
+// Up to `most` jobs for the next subdirectories of `job` still waiting as
+// names, in the order of its listing.
+std::vector<std::shared_ptr<ReadAhead::Job>> ReadAhead::make_children(
+    const std::shared_ptr<Job>& job, size_t most)
+{
+    Later& later = job->later;
+    const std::string& prefix = job->path;  // and a '/' where it has none at its end
+    bool slash = prefix.back() != '/';
+    size_t n = std::min(most, later.lens.size() - later.next);
+    std::vector<std::shared_ptr<Job>> children;
+    children.reserve(n);
+    for (size_t k = 0; k < n; k++) {
+        const char* name = later.names.c_str() + later.name_at;
+        size_t name_len = strlen(name);
+        std::string path;
+        path.reserve(prefix.size() + 1 + name_len);
+        path.append(prefix);
+        if (slash) {
+            path += '/';
+        }
+        path.append(name, name_len);
+        children.push_back(std::make_shared<Job>(std::move(path), later.lens[later.next], later.how,
+                                                 job, later.at, this));
+        later.name_at += name_len + 1;
+        later.next++;
+    }
+    if (later.next == later.lens.size()) {
+        later.clear();  // every one is a job: the names and their room go
+    }
+    return children;
+}
+
+// The walk is at the child `index` of the job on top of the trail: when
+// few of the jobs made for its subdirectories lie ahead, the next ones are
+// made and queued in the walk's deque, behind the jobs nearer the walk.
+void ReadAhead::more_children(size_t index)
+{
+    const std::shared_ptr<Job>& parent = trail_.back();
+    if (parent->later.lens.empty() || parent->children.size() - index > kChildJobs / 2) {
+        return;
+    }
+    std::vector<std::shared_ptr<Job>> children = make_children(parent, kChildJobs);
+    if (children.empty()) {
+        return;
+    }
+    Deque& to = *deques_[0];
+    {
+        std::lock_guard<std::mutex> lock(to.mutex);
+        to.let_go();
+        std::vector<std::shared_ptr<Job>>& jobs = to.jobs;
+        size_t at = jobs.size();
+        while (at > 0 && walk_order_before(jobs[at - 1]->path, children.front()->path)) {
+            at--;  // nearer the walk than the new ones: stays nearer the back
+        }
+        jobs.insert(jobs.begin() + static_cast<ptrdiff_t>(at), children.rbegin(), children.rend());
+        to.count.store(jobs.size(), std::memory_order_release);
+    }
+    parent->children.insert(parent->children.end(), children.begin(), children.end());
+    wake(children.size());
+    start_helpers_for_jobs(children.size() + 1);
 }
 
 void ReadAhead::wake(size_t jobs)

@@ -27,7 +27,7 @@ namespace dos::host {
 class ReadAhead : public WorkSharing {
   public:
     // Entries held in listings read ahead and not yet taken, at most.
-    static constexpr size_t kMaxEntriesAhead = 8192;
+    static constexpr size_t kMaxEntriesAhead = 2048;
     // Directories held open for jobs read ahead and not yet taken, at most.
     static constexpr int kMaxDirsAhead = 256;
     // The longest host path read ahead: each job keeps its whole path (the
@@ -71,6 +71,7 @@ class ReadAhead : public WorkSharing {
 
   private:
     struct Mark;
+    struct Later;
     struct Job;
     struct Deque;
 
@@ -82,6 +83,8 @@ class ReadAhead : public WorkSharing {
     void read_job(const std::shared_ptr<Job>& job, int self);
     void add_children(const std::shared_ptr<Job>& job, const Listing& listing, const DirRef& dir,
                       Deque& to);
+    std::vector<std::shared_ptr<Job>> make_children(const std::shared_ptr<Job>& job, size_t most);
+    void more_children(size_t index);
     void go_to(const std::string& path);
     void leave();
     void taken(Job& job);
