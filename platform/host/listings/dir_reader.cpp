@@ -294,7 +294,7 @@ struct Scratch {
     std::unique_ptr<uint64_t[]> dents;
     bool busy = false;
 };
-constexpr size_t kDentsBytes = 32 * 1024;
+constexpr size_t kDentsBytes = 16 * 1024;
 constexpr size_t kKeptRoom = 64 * 1024;
 thread_local Scratch thread_scratch;
 
@@ -343,8 +343,8 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     names.push_back('\0');  // the host name of "." and ".."
     PodBuffer<Raw>& raws = (*scratch).raws;
 
-    // The names, 32 KiB of records a call: a directory of 200,000 long
-    // names takes some 320 calls. In a big directory read in full (no
+    // The names, 16 KiB of records a call: a directory of 200,000 long
+    // names takes some 640 calls, one of 20 names one. In a big directory read in full (no
     // `limit`), the status of the first entries is read by helpers
     // meanwhile, in batches, as long as the names and entries fit in the
     // room its size says they take.
