@@ -94,15 +94,31 @@ struct Level {
     size_t held = 0;                // files held
     bool files_again = false;       // more than kHeldFiles: searched for again
 
+    // Empties the level for the next directory at its depth, keeping its
+    // room unless a wide directory grew it: that room would stay held, unused,
+    // while the walk is below a narrow one (the wide directory's next
+    // sibling, say, which takes the same level).
     void clear()
     {
         prefix_len = 0;
-        subdirs.clear();
+        release_if_wide(&subdirs, kKeptLevelBytes / sizeof(DirLevel));
         next = 0;
-        files.clear();
-        sizes.clear();
+        release_if_wide(&files, kKeptLevelBytes);
+        release_if_wide(&sizes, kKeptLevelBytes / sizeof(uint32_t));
         held = 0;
         files_again = false;
+    }
+
+  private:
+    static constexpr size_t kKeptLevelBytes = 16 * 1024;  // room a level keeps, each of its lists
+
+    template <typename List>
+    static void release_if_wide(List* list, size_t kept)
+    {
+        list->clear();
+        if (list->capacity() > kept) {
+            list->shrink_to_fit();
+        }
     }
 };
 
