@@ -331,6 +331,74 @@ class ScratchUse {
     Scratch* s_;
 };
 
+// Keeps the entries shown, in their order, at the front of `raws`.
+void keep_shown(PodBuffer<Raw>* raws)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < raws->size(); i++) {
+        if ((*raws)[i].shown) {
+            (*raws)[kept++] = (*raws)[i];
+        }
+    }
+    raws->keep_first(kept);
+}
+
+// Puts raws[k] where the entry order[k] names was, for every k: `order`
+// is a permutation of [0, count), followed a cycle at a time in place (each
+// index, once its place is filled, is set to that place).
+void put_in_order(Raw* raws, NameRef* order, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        if (order[i].index == i) {
+            continue;
+        }
+        Raw first = raws[i];
+        size_t at = i;
+        for (;;) {
+            size_t from = order[at].index;
+            order[at].index = static_cast<uint32_t>(at);
+            if (from == i) {
+                raws[at] = first;
+                break;
+            }
+            raws[at] = raws[from];
+            at = from;
+        }
+    }
+}
+
+// The record of an entry shown.
+HostEntry record_of(const Raw& raw, bool dos_view)
+{
+    HostEntry e{};
+    e.attrib = raw.attrib;
+    e.time_word = raw.time_word;
+    e.date_word = raw.date_word;
+    e.size = raw.size;
+    e.name_at = raw.name_at;
+    e.is_link = raw.is_link;
+    if (!dos_view) {
+        memset(e.name11, ' ', sizeof e.name11);  // no short name
+    }
+    return e;
+}
+
+// Turns the `count` entries whose Raw records fill the front of `block`
+// into their records, at `dots` and on. From the last one down, each
+// record lies at or past its own Raw's bytes and never over a Raw before
+// it, as a record is no smaller than a Raw.
+void records_in_place(HostEntry* block, size_t dots, size_t count, bool dos_view)
+{
+    static_assert(sizeof(Raw) <= sizeof(HostEntry));
+    char* bytes = reinterpret_cast<char*>(block);
+    for (size_t k = count; k-- > 0;) {
+        Raw raw;
+        memcpy(&raw, bytes + k * sizeof(Raw), sizeof raw);
+        HostEntry e = record_of(raw, dos_view);
+        memcpy(bytes + (dots + k) * sizeof(HostEntry), &e, sizeof e);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
@@ -450,18 +518,37 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
 
     // The DOS view: the entries shown, in the order of their host names.
+    keep_shown(&raws);
     PodBuffer<NameRef>& order = (*scratch).order;
     order.reserve(raws.size());
     for (uint32_t i = 0; i < raws.size(); i++) {
-        if (raws[i].shown) {
-            order.push_back(NameRef{raws[i].name_at, i});
-        }
+        order.push_back(NameRef{raws[i].name_at, i});
     }
     const char* pool = listing->names.data();
     listing->shared |= sort_by_name(order.data(), order.size(), pool, sharing);
 
     size_t dots = how.subdirectory ? 2 : 0;
-    listing->entries.reserve(order.size() + dots);
+    size_t count = order.size();
+    if (raws.capacity() * sizeof(Raw) > kKeptRoom) {
+        // A big directory, whose room the scratch would give back: its
+        // records take the place of its working ones.
+        put_in_order(raws.data(), order.data(), count);
+        order.clear();
+        listing->entries.take_block(&raws, dots + count);
+        records_in_place(listing->entries.data(), dots, count, how.dos_view);
+    } else {
+        // The records in the order of the names, shared out when there are many.
+        listing->entries.reserve(dots + count);
+        listing->entries.grow(dots);
+        HostEntry* records = listing->entries.grow(count);
+        auto fill = [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; k++) {
+                records[k] = record_of(raws[order[k].index], how.dos_view);
+            }
+        };
+        listing->shared |=
+            share_ranges(count > kShareAbove ? sharing : nullptr, count, kChunkEntries * 8, fill);
+    }
     if (how.subdirectory) {
         // A subdirectory begins with "." and "..", as on a DOS disk.
         time_t parent_mtime = how.parent_mtime;
@@ -470,41 +557,25 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             parent_mtime =
                 fstatat(fd, "..", &parent_st, 0) == 0 ? parent_st.st_mtime : dir_st.st_mtime;
         }
-        for (const char* dot : {".", ".."}) {
+        for (size_t k = 0; k < 2; k++) {
             HostEntry e{};
-            name11_from_short(dot, e.name11);
+            name11_from_short(k ? ".." : ".", e.name11);
             e.attrib = FA_DIREC;
             if (how.detailed && how.dos_view) {
-                pack_dos_time(dot[1] ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
+                pack_dos_time(k ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
             }
-            listing->entries.push_back(e);
+            listing->entries[k] = e;
         }
     }
-    // The records in the order of the names, shared out when there are many.
-    std::vector<std::string_view> shown(how.dos_view ? order.size() : 0);
-    HostEntry* records = listing->entries.grow(order.size());
-    auto fill = [&](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; k++) {
-            const Raw& raw = raws[order[k].index];
-            HostEntry e{};
-            e.attrib = raw.attrib;
-            e.time_word = raw.time_word;
-            e.date_word = raw.date_word;
-            e.size = raw.size;
-            e.name_at = raw.name_at;
-            e.is_link = raw.is_link;
-            if (how.dos_view) {
-                shown[k] = std::string_view(pool + raw.name_at);
-            } else {
-                memset(e.name11, ' ', sizeof e.name11);  // no short name
-            }
-            records[k] = e;
-        }
-    };
-    listing->shared |= share_ranges(order.size() > kShareAbove ? sharing : nullptr, order.size(),
-                                    kChunkEntries * 8, fill);
     scratch.give_back();  // a big directory's room, before its short names are made
-    if (!shown.empty()) {
+    if (how.dos_view && listing->entries.size() > dots) {
+        // The names the short names are made from, taken once the room
+        // above is given back, so that the two are never held together.
+        std::vector<std::string_view> shown;
+        shown.reserve(listing->entries.size() - dots);
+        for (size_t k = dots; k < listing->entries.size(); k++) {
+            shown.emplace_back(pool + listing->entries[k].name_at);
+        }
         listing->shared |=
             assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry), sharing);
     }

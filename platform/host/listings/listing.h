@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -89,6 +90,28 @@ class PodBuffer {
         std::swap(size_, o.size_);
         std::swap(cap_, o.cap_);
     }
+    // Takes the block of `from`, records of another plain type no larger
+    // than these, as `n` of these records (realloc moves it as needed),
+    // leaving `from` empty. The block's bytes stay as they were, for the
+    // caller to turn into these records in place, so that a big
+    // directory's records are never held twice.
+    template <typename U>
+    void take_block(PodBuffer<U>* from, size_t n)
+    {
+        static_assert(sizeof(U) <= sizeof(T));
+        void* p = realloc(from->data_, (n ? n : 1) * sizeof(T));
+        if (!p) {
+            throw std::bad_alloc();  // `from` keeps its block
+        }
+        free(data_);
+        data_ = static_cast<T*>(p);
+        size_ = n;
+        cap_ = n ? n : 1;
+        from->data_ = nullptr;
+        from->size_ = from->cap_ = 0;
+    }
+    // Keeps the first `n` records (and the room).
+    void keep_first(size_t n) { size_ = std::min(size_, n); }
     // Forgets the records and keeps the room, for records to come.
     void truncate() { size_ = 0; }
     void clear()
@@ -99,6 +122,9 @@ class PodBuffer {
     }
 
   private:
+    template <typename>
+    friend class PodBuffer;
+
     T* data_ = nullptr;
     size_t size_ = 0;
     size_t cap_ = 0;
