@@ -424,4 +424,61 @@ TEST(Search, AWholeDirectoryComesInOneCall)
     sched_setaffinity(0, sizeof all, &all);
 }
 
+// An entry as "NAME size attribute", the attribute in hex.
+std::string fields_of(const std::string& name, const dos::ffblk& rec)
+{
+    char hex[4];
+    snprintf(hex, sizeof hex, "%x", rec.ff_attrib);
+    return name + " " + std::to_string(rec.ff_fsize) + " " + hex;
+}
+
+struct Fields final : dos::host::Drive::EntrySink {
+    Names got;
+    void entry(const dos::ffblk& rec, std::string_view host_name) override
+    {
+        got.push_back(fields_of(std::string(host_name), rec));
+    }
+};
+
+TEST(Search, ABigDirectoryShowsEachEntryInNameOrderWithItsOwnFields)
+{
+    // More entries than a reading thread keeps room for between reads,
+    // made out of name order, with a fifo and a dangling link among them,
+    // which are not shown: each entry shown keeps its own size and
+    // attribute in name order, in the DOS view and in the host view.
+    constexpr int kFiles = 4000;
+    TempTree tree;
+    tree.dir("BIG");
+    Names names, expected;
+    for (int i = 0; i < kFiles; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "F%04d.TXT", i);
+        names.push_back(name);
+        expected.push_back(names.back() + " " + std::to_string(i % 7) + (i % 3 ? " 20" : " 0"));
+    }
+    for (int k = 0; k < kFiles; k++) {
+        size_t i = static_cast<size_t>(k) * 7919 % kFiles;
+        tree.file("BIG/" + names[i], std::string(i % 7, 'x'));
+        if (i % 3 == 0) {
+            tree.dosattrib("BIG/" + names[i], "0x0");
+        }
+    }
+    ASSERT_EQ(mkfifo(tree.path("BIG/F0100.FIF").c_str(), 0644), 0);
+    tree.link("/nonexistent", "BIG/F0200.LNK");
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+
+    ASSERT_EQ(dos::chdir("BIG"), 0);
+    Names dos_view;
+    dos::ffblk rec;
+    for (int more = dos::findfirst("*.*", &rec, 0); more == 0; more = dos::findnext(&rec)) {
+        dos_view.push_back(fields_of(rec.ff_name, rec));
+    }
+    EXPECT_EQ(dos_view, expected);
+
+    Fields host_view;
+    dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
+    ASSERT_TRUE(drive->search_whole({dos::host::DirLevel{"BIG", "BIG"}}, 0, host_view));
+    EXPECT_EQ(host_view.got, expected);
+}
+
 }  // namespace
