@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -356,13 +357,16 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
     auto ref = std::make_shared<const DirFd>(fd);
     std::shared_ptr<const Listing> listing;
     struct stat dir_st;
-    bool ok = fstat(fd, &dir_st) == 0 && S_ISDIR(dir_st.st_mode);
+    std::string up = dir.empty() ? std::string() : parent_path(path, name);
+    bool from_parent = !dir.empty() && status_from_parent(up, name, &dir_st);
+    bool ok = from_parent || (fstat(fd, &dir_st) == 0 && S_ISDIR(dir_st.st_mode));
     if (ok && verify && dir_st.st_dev != root_dev_) {
         check_medium();
     }
     if (ok && dir_st.st_dev == root_dev_) {
         ReadHow how = read_how(!dir.empty(), detailed, ahead);
-        const HeldDir* parent = dir.empty() ? nullptr : held_at(parent_path(path, name));
+        how.status_from_parent = from_parent;
+        const HeldDir* parent = dir.empty() ? nullptr : held_at(up);
         if (parent && parent->mtime_known) {
             how.parent_known = true;
             how.parent_mtime = parent->mtime;
@@ -375,9 +379,30 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
     }
     if (listing) {
         medium_read_ = true;
-        hold_dir(path, std::move(ref), dir_st.st_mtime);
+        hold_dir(path, std::move(ref), listing->stamp.mtime.tv_sec);
     }
     return listing;
+}
+
+// The status of the subdirectory `name` of the directory at host path
+// `parent` as the listing of a live search of the parent read it, taken
+// before the subdirectory was opened; false where there is none.
+bool HostDrive::status_from_parent(const std::string& parent, const char* name,
+                                   struct stat* st) const
+{
+    const Listing* above = parent_status_usable() ? pool_.find_live(parent) : nullptr;
+    const SubdirStatus* sub = above ? above->subdir(name) : nullptr;
+    if (!sub) {
+        return false;
+    }
+    memset(st, 0, sizeof *st);
+    st->st_dev = root_dev_;
+    st->st_ino = sub->ino;
+    st->st_mode = S_IFDIR;
+    st->st_size = sub->size;
+    st->st_mtim = sub->mtime;
+    st->st_ctim = sub->ctime;
+    return true;
 }
 
 // Tells that the directory at `path` cannot be searched, errno `err`

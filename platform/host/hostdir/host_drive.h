@@ -69,6 +69,7 @@ class HostDrive : public Drive {
     std::shared_ptr<const Listing> load(const DirPath& dir, bool detailed, bool reuse, Ahead ahead);
     ReadHow read_how(bool subdirectory, bool detailed, Ahead ahead) const;
     bool stat_dir(const DirPath& dir, const std::string& path, bool verify, struct stat* st);
+    bool status_from_parent(const std::string& parent, const char* name, struct stat* st) const;
     std::shared_ptr<const Listing> read_now(const DirPath& dir, const std::string& path,
                                             bool detailed, bool verify, Ahead ahead,
                                             ReadAhead* helpers);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -40,7 +41,9 @@ struct Raw {
     uint16_t date_word;
     uint32_t size;
     int16_t unread;  // errno of a stored attribute that could not be read, or 0
+    uint32_t sub;    // its SubdirStatus, for a directory shown; else kNoSub
 };
+constexpr uint32_t kNoSub = UINT32_MAX;
 
 // The middle phase: the status and attribute of entries [begin, end).
 class StatEntries : public SharedWork {
@@ -48,13 +51,14 @@ class StatEntries : public SharedWork {
     // `path` is the directory's host path, for the exclude patterns; a
     // drive's root that they leave out leaves out all of its entries.
     StatEntries(int fd, const struct stat& dir_st, std::string_view path, const ReadHow& how,
-                const char* names, Raw* raws, size_t count)
+                const char* names, Raw* raws, SubdirStatus* subs, size_t count)
         : SharedWork(count, kChunkEntries),
           fd_(fd),
           dir_st_(dir_st),
           how_(how),
           names_(names),
-          raws_(raws)
+          raws_(raws),
+          subs_(subs)
     {
         if (how.rule.exclude) {
             dir_names_ = split_host_path(path);
@@ -114,6 +118,8 @@ class StatEntries : public SharedWork {
         const struct stat& st = es.st;
         raw->shown = false;
         raw->mount = false;
+        uint32_t sub = raw->sub;
+        raw->sub = kNoSub;
         if (!stat_entry(fd_, name, false, &es)) {
             throw_if_device_error(errno, 2);
             if (errno != ENOENT) {
@@ -143,6 +149,10 @@ class StatEntries : public SharedWork {
         }
         raw->shown = true;
         bool is_dir = S_ISDIR(st.st_mode);
+        if (is_dir && sub != kNoSub) {
+            subs_[sub] = SubdirStatus{raw->name_at, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+            raw->sub = sub;
+        }
         if (!how_.detailed) {
             raw->attrib = is_dir ? FA_DIREC : 0;
             return;
@@ -179,6 +189,7 @@ class StatEntries : public SharedWork {
     const ReadHow& how_;
     const char* names_;
     Raw* raws_;
+    SubdirStatus* subs_;  // room for the status of the entries listed as directories
     std::vector<std::string_view> dir_names_;  // the directory's path, for the exclude patterns
     bool all_excluded_ = false;                // the drive's root, left out by them
     std::atomic<int> failed_{kFailedNone};
@@ -215,13 +226,14 @@ class StatBatches {
 
     // Adds entries [begin, end) as a batch, offered to the helpers when
     // `share` (else run on this thread when finished).
-    void add(const char* names, Raw* raws, size_t begin, size_t end, bool share)
+    void add(const char* names, Raw* raws, SubdirStatus* subs, size_t begin, size_t end,
+             bool share)
     {
         if (!first_) {
-            first_.emplace(fd_, dir_st_, path_, how_, names, raws + begin, end - begin);
+            first_.emplace(fd_, dir_st_, path_, how_, names, raws + begin, subs, end - begin);
         } else {
             more_.push_back(std::make_unique<StatEntries>(fd_, dir_st_, path_, how_, names,
-                                                          raws + begin, end - begin));
+                                                          raws + begin, subs, end - begin));
         }
         StatEntries& work = batch(count() - 1);
         work.posted = share && sharing_;
@@ -288,6 +300,7 @@ struct Scratch {
     PodBuffer<char> names;
     PodBuffer<Raw> raws;
     PodBuffer<NameRef> order;
+    PodBuffer<SubdirStatus> subs;
     // Records as getdents64 gives them, made at the first read and never
     // cleared, so that only what the reads fill is touched: kept off the
     // stack, which may be small (a thread's, or under a low limit).
@@ -313,6 +326,7 @@ class ScratchUse {
         trim(&s_->names);
         trim(&s_->raws);
         trim(&s_->order);
+        trim(&s_->subs);
     }
     ScratchUse(const ScratchUse&) = delete;
     ScratchUse& operator=(const ScratchUse&) = delete;
@@ -399,17 +413,25 @@ void records_in_place(HostEntry* block, size_t dots, size_t count, bool dos_view
     }
 }
 
-}  // namespace
+// Set once a file system is found to give "." another inode number than
+// the directory's status does: from then on every read takes its own.
+std::atomic<bool> dot_ino_differs{false};
 
-std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
-                                      const ReadHow& how, WorkSharing* sharing, size_t limit,
-                                      int* read_errno)
+// One read of the directory; with ReadHow::status_from_parent, sets
+// `*other` (and reads no further) when the directory is not the one of
+// `dir_st`, as its "." entry tells.
+std::shared_ptr<Listing> read_once(int fd, const std::string& path, const struct stat& dir_st,
+                                   const ReadHow& how, WorkSharing* sharing, size_t limit,
+                                   int* read_errno, bool* other)
 {
     auto listing = std::make_shared<Listing>();
     ScratchUse scratch;
     PodBuffer<char>& names = (*scratch).names;
     names.push_back('\0');  // the host name of "." and ".."
     PodBuffer<Raw>& raws = (*scratch).raws;
+    PodBuffer<SubdirStatus>& subs = (*scratch).subs;
+    bool dot_seen = false;
+    ino_t dot_ino = 0;
 
     // The names, 16 KiB of records a call: a directory of 200,000 long
     // names takes some 640 calls, one of 20 names one. In a big directory read in full (no
@@ -422,6 +444,7 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     if (early) {
         names.reserve(static_cast<size_t>(dir_st.st_size) + 1);
         raws.reserve(static_cast<size_t>(dir_st.st_size / kSmallestRecord) + 1);
+        subs.reserve(raws.capacity() / 8);
     }
     size_t batched = 0;  // entries in batches so far
     if (!(*scratch).dents) {
@@ -454,16 +477,26 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             off += de->d_reclen;
             const char* name = de->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                if (name[1] == '\0') {
+                    dot_seen = true;
+                    dot_ino = static_cast<ino_t>(de->d_ino);
+                }
                 continue;
             }
             size_t len = strlen(name) + 1;
-            if (early &&
-                (names.size() + len > names.capacity() || raws.size() == raws.capacity())) {
+            bool dir = de->d_type == DT_DIR;
+            if (early && (names.size() + len > names.capacity() ||
+                          raws.size() == raws.capacity() || (dir && subs.size() == subs.capacity()))) {
                 stats.finish();  // the batches point into what is about to move
                 early = false;
             }
             tagged = tagged || (how.rule.by_ctime && kCacheTagName == name);
             Raw raw{};
+            raw.sub = kNoSub;
+            if (dir) {
+                raw.sub = static_cast<uint32_t>(subs.size());
+                subs.grow(1);
+            }
             raw.name_at = static_cast<uint32_t>(names.size());
             memcpy(names.grow(len), name, len);
             raws.push_back(raw);
@@ -472,9 +505,14 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
             return nullptr;
         }
         if (early && raws.size() - batched >= kBatchEntries) {
-            stats.add(names.data(), raws.data(), batched, raws.size(), true);
+            stats.add(names.data(), raws.data(), subs.data(), batched, raws.size(), true);
             batched = raws.size();
         }
+    }
+
+    if (how.status_from_parent && (!dot_seen || dot_ino != dir_st.st_ino)) {
+        *other = true;  // replaced since the parent's read, or "." says so
+        return nullptr;
     }
 
     if (tagged && is_cache_dir(fd)) {
@@ -494,7 +532,8 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     }
 
     // The status and attribute of the rest, shared out when there are many.
-    stats.add(names.data(), raws.data(), batched, raws.size(), raws.size() > kShareAbove);
+    stats.add(names.data(), raws.data(), subs.data(), batched, raws.size(),
+              raws.size() > kShareAbove);
     stats.finish();
     listing->stat_errno = stats.results(&listing->shared);
     for (const Raw& raw : raws) {
@@ -529,6 +568,11 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
 
     size_t dots = how.subdirectory ? 2 : 0;
     size_t count = order.size();
+    for (const NameRef& ref : order) {
+        if (raws[ref.index].sub != kNoSub) {
+            listing->subdirs.push_back(subs[raws[ref.index].sub]);
+        }
+    }
     if (raws.capacity() * sizeof(Raw) > kKeptRoom) {
         // A big directory, whose room the scratch would give back: its
         // records take the place of its working ones.
@@ -585,6 +629,45 @@ std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const str
     listing->dos_view = how.dos_view;
     listing->loaded_ms = monotonic_ms();
     return listing;
+}
+
+}  // namespace
+
+bool parent_status_usable()
+{
+    return !dot_ino_differs.load(std::memory_order_relaxed);
+}
+
+std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
+                                      const ReadHow& how, WorkSharing* sharing, size_t limit,
+                                      int* read_errno)
+{
+    bool other = false;
+    auto listing = read_once(fd, path, dir_st, how, sharing, limit, read_errno, &other);
+    if (!other) {
+        return listing;
+    }
+    // Read again from the start by the directory's own status.
+    struct stat own;
+    if (fstat(fd, &own) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+        if (read_errno) {
+            *read_errno = errno;
+        }
+        throw_if_device_error(errno, 2);
+        return nullptr;
+    }
+    if (!S_ISDIR(own.st_mode) || own.st_dev != how.root_dev) {
+        if (read_errno) {
+            *read_errno = EXDEV;
+        }
+        return nullptr;
+    }
+    if (own.st_ino == dir_st.st_ino) {
+        dot_ino_differs.store(true, std::memory_order_relaxed);
+    }
+    ReadHow again = how;
+    again.status_from_parent = false;
+    return read_once(fd, path, own, again, sharing, limit, read_errno, &other);
 }
 
 }  // namespace dos::host

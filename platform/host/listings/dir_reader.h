@@ -41,6 +41,11 @@ struct ReadHow {
     // reader of the parent has it; else it is looked up.
     bool parent_known = false;
     time_t parent_mtime = 0;
+    // The directory's status is its parent's record of it, taken before
+    // it was opened: the read checks by the inode number of its "." entry
+    // that the directory opened is that one, and where it is not, reads
+    // it again by its own status.
+    bool status_from_parent = false;
 };
 
 // Directories with more entries than this have the status of their entries
@@ -57,5 +62,9 @@ constexpr size_t kChunkEntries = 512;
 std::shared_ptr<Listing> read_listing(int fd, const std::string& path, const struct stat& dir_st,
                                       const ReadHow& how, WorkSharing* sharing,
                                       size_t limit = SIZE_MAX, int* read_errno = nullptr);
+
+// False once a file system has given "." another inode number than the
+// directory's own status: then no read takes its parent's record of it.
+bool parent_status_usable();
 
 }  // namespace dos::host

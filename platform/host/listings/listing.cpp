@@ -21,6 +21,24 @@ DirStamp stamp_of(const struct stat& st)
     return s;
 }
 
+const SubdirStatus* Listing::subdir(const char* name) const
+{
+    size_t lo = 0, hi = subdirs.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        int c = strcmp(names.data() + subdirs[mid].name_at, name);
+        if (c == 0) {
+            return &subdirs[mid];
+        }
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return nullptr;
+}
+
 int64_t monotonic_ms()
 {
     struct timespec ts;

@@ -153,6 +153,17 @@ struct DirStamp {
 
 DirStamp stamp_of(const struct stat& st);
 
+// A subdirectory's status as its parent's read found it: what a read of
+// the subdirectory needs of its own status, where the directory opened by
+// that name proves to be the same one.
+struct SubdirStatus {
+    uint32_t name_at;  // its host name in Listing::names
+    ino_t ino;
+    off_t size;
+    struct timespec mtime;
+    struct timespec ctime;
+};
+
 // An entry whose stored attribute could not be read.
 struct Unread {
     uint32_t name_at;  // its host name in Listing::names
@@ -179,10 +190,18 @@ struct Listing {
     // mount of the drive's own), which the listing does not show: their
     // host names in names.
     PodBuffer<uint32_t> mounts;
+    // The status of the subdirectories shown, in the order of the entries.
+    PodBuffer<SubdirStatus> subdirs;
 
     const char* host_name(const HostEntry& e) const { return names.data() + e.name_at; }
+    // The status of the subdirectory of host name `name`, or null.
+    const SubdirStatus* subdir(const char* name) const;
     // Memory held, for the bounds on listings kept.
-    size_t bytes() const { return entries.size() * sizeof(HostEntry) + names.size(); }
+    size_t bytes() const
+    {
+        return entries.size() * sizeof(HostEntry) + names.size() +
+               subdirs.size() * sizeof(SubdirStatus);
+    }
 };
 
 // Milliseconds on the monotonic clock.
