@@ -6,7 +6,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -226,6 +225,9 @@ std::shared_ptr<const Listing> HostDrive::load(const DirPath& dir, bool detailed
     if (!listing) {
         return nullptr;
     }
+    if (ahead == Ahead::kWholeTree) {
+        keep_for_subdirs(path, listing);
+    }
     tell_problems(*listing, ahead != Ahead::kNone);
     if (from_helpers) {
         // Below any directory lie subdirectories, read in full. A listing
@@ -390,18 +392,16 @@ std::shared_ptr<const Listing> HostDrive::read_now(const DirPath& dir, const std
 bool HostDrive::status_from_parent(const std::string& parent, const char* name,
                                    struct stat* st) const
 {
-    const Listing* above = parent_status_usable() ? pool_.find_live(parent) : nullptr;
+    if (!parent_status_usable()) {
+        return false;
+    }
+    const HeldDir* held = held_at(parent);
+    const Listing* above = held && held->listing ? held->listing.get() : pool_.find_live(parent);
     const SubdirStatus* sub = above ? above->subdir(name) : nullptr;
     if (!sub) {
         return false;
     }
-    memset(st, 0, sizeof *st);
-    st->st_dev = root_dev_;
-    st->st_ino = sub->ino;
-    st->st_mode = S_IFDIR;
-    st->st_size = sub->size;
-    st->st_mtim = sub->mtime;
-    st->st_ctim = sub->ctime;
+    status_of_subdir(*sub, root_dev_, st);
     return true;
 }
 
@@ -563,6 +563,23 @@ void HostDrive::hold_dir(const std::string& path, DirRef fd, time_t mtime)
     }
     held_.push_back(HeldDir{path, depth_of(path), std::move(fd), true, mtime});
     thin_held();
+}
+
+// Keeps a small listing of a walk of the whole tree, which no search
+// keeps, with its directory while that is held: the walk reads its
+// subdirectories next, by the status it has of them.
+void HostDrive::keep_for_subdirs(const std::string& path,
+                                 const std::shared_ptr<const Listing>& listing)
+{
+    if (listing->subdirs.empty() || listing->bytes() > kHeldListingBytes) {
+        return;
+    }
+    for (size_t i = held_.size(); i-- > 0;) {
+        if (held_[i].path == path) {
+            held_[i].listing = listing;
+            return;
+        }
+    }
 }
 
 // The held directory at `path`, or null.

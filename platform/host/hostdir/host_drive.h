@@ -116,7 +116,12 @@ class HostDrive : public Drive {
         DirRef fd;
         bool mtime_known = false;  // read here: its modification time then
         time_t mtime = 0;
+        // Its listing, in a walk of the whole tree, for its subdirectories'
+        // status; only a small one (kHeldListingBytes).
+        std::shared_ptr<const Listing> listing = nullptr;
     };
+    static constexpr size_t kHeldListingBytes = 16 * 1024;
+    void keep_for_subdirs(const std::string& path, const std::shared_ptr<const Listing>& listing);
     std::vector<HeldDir> held_;
     bool read_ahead_tried_ = false;
     static constexpr int64_t kRecheckMs = 50;

@@ -226,8 +226,7 @@ class StatBatches {
 
     // Adds entries [begin, end) as a batch, offered to the helpers when
     // `share` (else run on this thread when finished).
-    void add(const char* names, Raw* raws, SubdirStatus* subs, size_t begin, size_t end,
-             bool share)
+    void add(const char* names, Raw* raws, SubdirStatus* subs, size_t begin, size_t end, bool share)
     {
         if (!first_) {
             first_.emplace(fd_, dir_st_, path_, how_, names, raws + begin, subs, end - begin);
@@ -485,8 +484,8 @@ std::shared_ptr<Listing> read_once(int fd, const std::string& path, const struct
             }
             size_t len = strlen(name) + 1;
             bool dir = de->d_type == DT_DIR;
-            if (early && (names.size() + len > names.capacity() ||
-                          raws.size() == raws.capacity() || (dir && subs.size() == subs.capacity()))) {
+            if (early && (names.size() + len > names.capacity() || raws.size() == raws.capacity() ||
+                          (dir && subs.size() == subs.capacity()))) {
                 stats.finish();  // the batches point into what is about to move
                 early = false;
             }

@@ -21,6 +21,17 @@ DirStamp stamp_of(const struct stat& st)
     return s;
 }
 
+void status_of_subdir(const SubdirStatus& sub, dev_t dev, struct stat* st)
+{
+    memset(st, 0, sizeof *st);
+    st->st_dev = dev;
+    st->st_ino = sub.ino;
+    st->st_mode = S_IFDIR;
+    st->st_size = sub.size;
+    st->st_mtim = sub.mtime;
+    st->st_ctim = sub.ctime;
+}
+
 const SubdirStatus* Listing::subdir(const char* name) const
 {
     size_t lo = 0, hi = subdirs.size();

@@ -164,6 +164,10 @@ struct SubdirStatus {
     struct timespec ctime;
 };
 
+// The status a directory read takes from the record of it: a directory on
+// the device `dev`.
+void status_of_subdir(const SubdirStatus& sub, dev_t dev, struct stat* st);
+
 // An entry whose stored attribute could not be read.
 struct Unread {
     uint32_t name_at;  // its host name in Listing::names

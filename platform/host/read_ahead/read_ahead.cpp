@@ -29,6 +29,8 @@ enum JobState : int { kQueued, kReading, kDone, kFailed, kWalk };
 // that a directory of thousands of subdirectories holds their names, not
 // thousands of jobs.
 constexpr size_t kChildJobs = 64;
+// The name_at of a SubdirStatus that a job does not have.
+constexpr uint32_t kNoStatus = UINT32_MAX;
 
 constexpr int kMaxHelpers = 14;
 constexpr int kMaxArenas = 4;
@@ -109,8 +111,11 @@ struct ReadAhead::Mark {
 // The subdirectories of a directory not made into jobs yet, in the order
 // of its listing, and what their jobs are made with.
 struct ReadAhead::Later {
-    std::string names;              // each ended by a NUL
-    std::vector<size_t> lens;       // the DOS path length of each
+    std::string names;         // each ended by a NUL
+    std::vector<size_t> lens;  // the DOS path length of each
+    // The status of each as the listing had it; name_at kNoStatus where
+    // it had none.
+    std::vector<SubdirStatus> status;
     size_t next = 0;                // the next of them to make
     size_t name_at = 0;             // its name in names
     ReadHow how{};                  // how to read them
@@ -121,6 +126,7 @@ struct ReadAhead::Later {
     {
         std::string().swap(names);
         std::vector<size_t>().swap(lens);
+        std::vector<SubdirStatus>().swap(status);
         next = name_at = 0;
         at.reset();
     }
@@ -192,9 +198,10 @@ struct ReadAhead::Job {
     // Written by the thread that read the job, before done; then the walk's.
     std::shared_ptr<const Listing> listing;
     std::vector<std::shared_ptr<Job>> children;
-    Later later;                           // subdirectories not made into jobs yet
-    const Listing* children_of = nullptr;  // the listing the children come from
-    size_t counted = 0;                    // entries counted in entries_ahead
+    Later later;                                   // subdirectories not made into jobs yet
+    SubdirStatus status{kNoStatus, 0, 0, {}, {}};  // its parent's record of it, if any
+    const Listing* children_of = nullptr;          // the listing the children come from
+    size_t counted = 0;                            // entries counted in entries_ahead
     DirRef dir;  // the directory, open, while its children are to be read; counted in dirs_ahead
     // The walk's alone.
     size_t next_child = 0;
@@ -476,6 +483,8 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
             const char* name = listing.host_name(e);
             later.names.append(name, strlen(name) + 1);
             later.lens.push_back(len);
+            const SubdirStatus* status = listing.subdir(name);
+            later.status.push_back(status ? *status : SubdirStatus{kNoStatus, 0, 0, {}, {}});
         }
     }
     std::vector<std::shared_ptr<Job>> children = make_children(job, kChildJobs);
@@ -522,6 +531,7 @@ std::vector<std::shared_ptr<ReadAhead::Job>> ReadAhead::make_children(
         path.append(name, name_len);
         children.push_back(std::make_shared<Job>(std::move(path), later.lens[later.next], later.how,
                                                  job, later.at, this));
+        children.back()->status = later.status[later.next];
         later.name_at += name_len + 1;
         later.next++;
     }
@@ -642,11 +652,14 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::pick(bool nearest)
 }
 
 // Reads one directory on a helper, opened by its name beneath its
-// parent; null for anything but a listing (the walk then reads it itself
-// and tells why it could not). Its descriptor is left in `*dir`.
+// parent, by the parent's record of its status where there is one (the
+// read checks that the directory opened is that one); null for anything
+// but a listing (the walk then reads it itself and tells why it could
+// not). Its descriptor is left in `*dir`.
 static std::shared_ptr<Listing> read_one(const std::weak_ptr<const DirFd>& parent, const char* name,
                                          const std::string& path, const ReadHow& how,
-                                         WorkSharing* sharing, DirRef* dir)
+                                         const SubdirStatus& status, WorkSharing* sharing,
+                                         DirRef* dir)
 {
     DirRef at = parent.lock();
     if (!at) {
@@ -659,9 +672,14 @@ static std::shared_ptr<Listing> read_one(const std::weak_ptr<const DirFd>& paren
     auto ref = std::make_shared<const DirFd>(fd);
     std::shared_ptr<Listing> listing;
     struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_dev == how.root_dev) {
+    ReadHow as = how;
+    as.status_from_parent = status.name_at != kNoStatus && parent_status_usable();
+    if (as.status_from_parent) {
+        status_of_subdir(status, how.root_dev, &st);
+    }
+    if ((as.status_from_parent || fstat(fd, &st) == 0) && st.st_dev == how.root_dev) {
         try {
-            listing = read_listing(fd, path, st, how, sharing, ReadAhead::kMaxEntriesAhead);
+            listing = read_listing(fd, path, st, as, sharing, ReadAhead::kMaxEntriesAhead);
         } catch (...) {
             listing = nullptr;  // a device error, or no memory: the walk meets it itself
         }
@@ -675,7 +693,7 @@ void ReadAhead::read_job(const std::shared_ptr<Job>& job, int self)
     std::shared_ptr<Listing> listing;
     DirRef dir;
     if (!job->dropped()) {
-        listing = read_one(job->at, job->name(), job->path, job->how, this, &dir);
+        listing = read_one(job->at, job->name(), job->path, job->how, job->status, this, &dir);
     }
     if (listing) {
         listing->read_ahead = true;
