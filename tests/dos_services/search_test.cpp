@@ -321,6 +321,34 @@ TEST(Search, ListingsReadAheadOfAWalkGiveWayToChanges)
     EXPECT_EQ(find_all("C\\*.*", 0, true), Names{"F.TXT 00"});
 }
 
+TEST(Search, ADirectoryReplacedAfterItsParentsReadIsReadAsItself)
+{
+    // A subdirectory's read takes its status from its parent's listing;
+    // one replaced by another between the two reads must be read by the
+    // status of the one opened: its own date for ".", its own entries.
+    TempTree tree;
+    tree.dir("A");
+    tree.dir("SUB");
+    tree.file("SUB/OLD.TXT");
+    tree.date("SUB", 2001, 1, 1);
+    tree.dir("A/NEW");
+    tree.file("A/NEW/NEW.TXT");
+    tree.date("A/NEW", 2011, 6, 15);
+    dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
+
+    dos::ffblk up;
+    ASSERT_EQ(dos::findfirst("*.*", &up, 0x10), 0);  // the root's listing, live
+    ASSERT_EQ(rename(tree.path("SUB").c_str(), tree.path("A/OLD").c_str()), 0);
+    ASSERT_EQ(rename(tree.path("A/NEW").c_str(), tree.path("SUB").c_str()), 0);
+
+    dos::ffblk rec;
+    ASSERT_EQ(dos::findfirst("SUB\\*.*", &rec, 0x10), 0);
+    EXPECT_STREQ(rec.ff_name, ".");
+    EXPECT_EQ(rec.ff_fdate, ((2011 - 1980) << 9) | (6 << 5) | 15) << "the date of the one opened";
+    EXPECT_EQ(find_all("SUB\\*.*", 0x10), (Names{".", "..", "NEW.TXT"}));
+    EXPECT_EQ(find_all("A\\OLD\\*.*", 0x10), (Names{".", "..", "OLD.TXT"}));
+}
+
 // What a whole-directory search hands, an entry a line: "SHORT=host".
 struct Collect final : dos::host::Drive::EntrySink {
     Names got;
