@@ -397,11 +397,11 @@ bool HostDrive::status_from_parent(const std::string& parent, const char* name,
     }
     const HeldDir* held = held_at(parent);
     const Listing* above = held && held->listing ? held->listing.get() : pool_.find_live(parent);
-    const SubdirStatus* sub = above ? above->subdir(name) : nullptr;
-    if (!sub) {
+    SubdirStatus sub;
+    if (!above || !above->subdir(name, &sub)) {
         return false;
     }
-    status_of_subdir(*sub, root_dev_, st);
+    status_of_subdir(sub, root_dev_, st);
     return true;
 }
 
@@ -571,7 +571,7 @@ void HostDrive::hold_dir(const std::string& path, DirRef fd, time_t mtime)
 void HostDrive::keep_for_subdirs(const std::string& path,
                                  const std::shared_ptr<const Listing>& listing)
 {
-    if (listing->subdirs.empty() || listing->bytes() > kHeldListingBytes) {
+    if (listing->subdir_count == 0 || listing->bytes() > kHeldListingBytes) {
         return;
     }
     for (size_t i = held_.size(); i-- > 0;) {

@@ -535,7 +535,9 @@ std::shared_ptr<Listing> read_once(int fd, const std::string& path, const struct
               raws.size() > kShareAbove);
     stats.finish();
     listing->stat_errno = stats.results(&listing->shared);
+    size_t nsub = 0;  // subdirectories shown with their status
     for (const Raw& raw : raws) {
+        nsub += raw.shown && raw.sub != kNoSub ? 1 : 0;
         if (raw.shown && raw.unread) {
             listing->unread.push_back(
                 Unread{raw.name_at, raw.unread, (raw.attrib & FA_DIREC) != 0});
@@ -544,14 +546,19 @@ std::shared_ptr<Listing> read_once(int fd, const std::string& path, const struct
             listing->mounts.push_back(raw.name_at);
         }
     }
-    // The listing's own block of the names, of their size, before the
-    // views of the names below are taken: a copy, or for a big directory
-    // the block they were read into.
+    // The listing's own block of the names, with room for the status of
+    // its subdirectories after them, before the views of the names below
+    // are taken: a copy, or for a big directory the block they were read
+    // into.
+    size_t names_end = names.size();
+    size_t subs_at = (names_end + 7) & ~size_t{7};
+    size_t block = nsub ? subs_at + nsub * sizeof(SubdirStatus) : names_end;
     if (names.size() > kKeptRoom) {
         listing->names.swap(names);
         listing->names.shrink();
+        listing->names.reserve(block);
     } else {
-        listing->names.reserve(names.size());
+        listing->names.reserve(block);
         memcpy(listing->names.grow(names.size()), names.data(), names.size());
     }
 
@@ -567,10 +574,18 @@ std::shared_ptr<Listing> read_once(int fd, const std::string& path, const struct
 
     size_t dots = how.subdirectory ? 2 : 0;
     size_t count = order.size();
-    for (const NameRef& ref : order) {
-        if (raws[ref.index].sub != kNoSub) {
-            listing->subdirs.push_back(subs[raws[ref.index].sub]);
+    if (nsub) {
+        char* out = listing->names.grow(block - names_end);
+        memset(out, 0, subs_at - names_end);
+        out += subs_at - names_end;
+        for (const NameRef& ref : order) {
+            if (raws[ref.index].sub != kNoSub) {
+                memcpy(out, &subs[raws[ref.index].sub], sizeof(SubdirStatus));
+                out += sizeof(SubdirStatus);
+            }
         }
+        listing->subdirs_at = static_cast<uint32_t>(subs_at);
+        listing->subdir_count = static_cast<uint32_t>(nsub);
     }
     if (raws.capacity() * sizeof(Raw) > kKeptRoom) {
         // A big directory, whose room the scratch would give back: its

@@ -32,14 +32,16 @@ void status_of_subdir(const SubdirStatus& sub, dev_t dev, struct stat* st)
     st->st_ctim = sub.ctime;
 }
 
-const SubdirStatus* Listing::subdir(const char* name) const
+bool Listing::subdir(const char* name, SubdirStatus* out) const
 {
-    size_t lo = 0, hi = subdirs.size();
+    const char* records = names.data() + subdirs_at;
+    size_t lo = 0, hi = subdir_count;
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
-        int c = strcmp(names.data() + subdirs[mid].name_at, name);
+        memcpy(out, records + mid * sizeof *out, sizeof *out);
+        int c = strcmp(names.data() + out->name_at, name);
         if (c == 0) {
-            return &subdirs[mid];
+            return true;
         }
         if (c < 0) {
             lo = mid + 1;
@@ -47,7 +49,7 @@ const SubdirStatus* Listing::subdir(const char* name) const
             hi = mid;
         }
     }
-    return nullptr;
+    return false;
 }
 
 int64_t monotonic_ms()

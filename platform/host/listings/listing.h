@@ -194,18 +194,26 @@ struct Listing {
     // mount of the drive's own), which the listing does not show: their
     // host names in names.
     PodBuffer<uint32_t> mounts;
-    // The status of the subdirectories shown, in the order of the entries.
-    PodBuffer<SubdirStatus> subdirs;
+    // The status of the subdirectories shown, in the order of the entries:
+    // subdir_count records in the names block, after the names, from
+    // offset subdirs_at (a multiple of 8), so that they cost no block of
+    // their own.
+    uint32_t subdirs_at = 0;
+    uint32_t subdir_count = 0;
 
     const char* host_name(const HostEntry& e) const { return names.data() + e.name_at; }
-    // The status of the subdirectory of host name `name`, or null.
-    const SubdirStatus* subdir(const char* name) const;
-    // Memory held, for the bounds on listings kept.
-    size_t bytes() const
+    // The status of the subdirectory of host name `name` into `*out`;
+    // false where there is none.
+    bool subdir(const char* name, SubdirStatus* out) const;
+    // The `k`th of the subdirectories' status records.
+    SubdirStatus subdir_record(size_t k) const
     {
-        return entries.size() * sizeof(HostEntry) + names.size() +
-               subdirs.size() * sizeof(SubdirStatus);
+        SubdirStatus s;
+        memcpy(&s, names.data() + subdirs_at + k * sizeof s, sizeof s);
+        return s;
     }
+    // Memory held, for the bounds on listings kept.
+    size_t bytes() const { return entries.size() * sizeof(HostEntry) + names.size(); }
 };
 
 // Milliseconds on the monotonic clock.

@@ -16,6 +16,7 @@
 #include <climits>
 #include <system_error>
 
+#include "platform/dos.h"
 #include "platform/host/read_ahead/walk_guess.h"
 
 namespace dos::host {
@@ -111,11 +112,10 @@ struct ReadAhead::Mark {
 // The subdirectories of a directory not made into jobs yet, in the order
 // of its listing, and what their jobs are made with.
 struct ReadAhead::Later {
-    std::string names;         // each ended by a NUL
-    std::vector<size_t> lens;  // the DOS path length of each
-    // The status of each as the listing had it; name_at kNoStatus where
-    // it had none.
-    std::vector<SubdirStatus> status;
+    // Each ended by a NUL and followed by its status as the listing had
+    // it (a SubdirStatus, name_at kNoStatus where it had none).
+    std::string names;
+    std::vector<size_t> lens;       // the DOS path length of each
     size_t next = 0;                // the next of them to make
     size_t name_at = 0;             // its name in names
     ReadHow how{};                  // how to read them
@@ -126,7 +126,6 @@ struct ReadAhead::Later {
     {
         std::string().swap(names);
         std::vector<size_t>().swap(lens);
-        std::vector<SubdirStatus>().swap(status);
         next = name_at = 0;
         at.reset();
     }
@@ -478,13 +477,21 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
     later.how.parent_mtime = listing.stamp.mtime.tv_sec;
     later.at = dir;
     size_t len;
+    size_t next_sub = 0;  // the subdirectories' status records are in the entries' order
     for (const HostEntry& e : listing.entries) {
+        SubdirStatus status{kNoStatus, 0, 0, {}, {}};
+        if ((e.attrib & FA_DIREC) && next_sub < listing.subdir_count) {
+            SubdirStatus record = listing.subdir_record(next_sub);
+            if (record.name_at == e.name_at) {
+                status = record;
+                next_sub++;
+            }
+        }
         if (walk_may_enter(e, job->dos_len, &len)) {
             const char* name = listing.host_name(e);
             later.names.append(name, strlen(name) + 1);
+            later.names.append(reinterpret_cast<const char*>(&status), sizeof status);
             later.lens.push_back(len);
-            const SubdirStatus* status = listing.subdir(name);
-            later.status.push_back(status ? *status : SubdirStatus{kNoStatus, 0, 0, {}, {}});
         }
     }
     std::vector<std::shared_ptr<Job>> children = make_children(job, kChildJobs);
@@ -531,8 +538,8 @@ std::vector<std::shared_ptr<ReadAhead::Job>> ReadAhead::make_children(
         path.append(name, name_len);
         children.push_back(std::make_shared<Job>(std::move(path), later.lens[later.next], later.how,
                                                  job, later.at, this));
-        children.back()->status = later.status[later.next];
-        later.name_at += name_len + 1;
+        memcpy(&children.back()->status, name + name_len + 1, sizeof(SubdirStatus));
+        later.name_at += name_len + 1 + sizeof(SubdirStatus);
         later.next++;
     }
     if (later.next == later.lens.size()) {
