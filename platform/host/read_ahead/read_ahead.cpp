@@ -476,6 +476,10 @@ void ReadAhead::add_children(const std::shared_ptr<Job>& job, const Listing& lis
     later.how.parent_known = true;
     later.how.parent_mtime = listing.stamp.mtime.tv_sec;
     later.at = dir;
+    // Room for the subdirectories the listing has records of, at once:
+    // names of up to 16 bytes and their records.
+    later.names.reserve(listing.subdir_count * (16 + sizeof(SubdirStatus)));
+    later.lens.reserve(listing.subdir_count);
     size_t len;
     size_t next_sub = 0;  // the subdirectories' status records are in the entries' order
     for (const HostEntry& e : listing.entries) {
