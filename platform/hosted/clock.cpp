@@ -1,7 +1,7 @@
 // Today's date for the program: getdate, and intdos's function 2Ah, over
 // the platform's local date.
 #include "platform/dos.h"
-#include "platform/hosted/device_error.h"
+#include "platform/hosted/platform_calls.h"
 
 namespace dos {
 namespace {

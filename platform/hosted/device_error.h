@@ -71,19 +71,4 @@ T with_device_errors(int16_t drive, uint8_t area, T failure, Op&& op)
     });
 }
 
-// What the hosted services ask of the platform beneath them (each of
-// platform/host/dos_services and platform/win32 defines these):
-// where the run keeps the program's hook,
-HardErrorHandler& device_error_hook();
-// ends the run as the hook's abort answer does (no exit steps, only the
-// console given back; status kAbortStatus),
-[[noreturn]] void abort_run();
-// writes "PROGRAM: message" and a line end on standard error,
-void report_error(const char* message);
-// learns that a call on `drive` failed on device error `code` (the hook did
-// not have it retried),
-void device_error_given_up(int16_t drive, int16_t code);
-// and gives today's date in local time.
-void local_date(date* today);
-
 }  // namespace dos::hosted

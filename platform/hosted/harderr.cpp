@@ -2,6 +2,7 @@
 // hardretn leaves it.
 #include "platform/dos.h"
 #include "platform/hosted/device_error.h"
+#include "platform/hosted/platform_calls.h"
 
 namespace dos::hosted {
 namespace {

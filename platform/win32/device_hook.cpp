@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/hosted/device_error.h"
+#include "platform/hosted/platform_calls.h"
 #include "platform/win32/run.h"
 #include "platform/win32/session.h"
 #include "platform/win32/system.h"

@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosted/session_calls.h"
+#include "platform/hosted/platform_calls.h"
+#include "platform/hosted/prompts.h"
 #include "platform/hosted/transcript.h"
 #include "platform/win32/glyph_utf16.h"
 #include "platform/win32/keys.h"

@@ -1,6 +1,6 @@
 // Today's date for the hosted clock (platform/hosted/clock.cpp), from the
 // system's local clock.
-#include "platform/hosted/device_error.h"
+#include "platform/hosted/platform_calls.h"
 #include "platform/win32/system.h"
 
 namespace dos::hosted {

@@ -17,6 +17,7 @@
 #include "platform/host/console/keys.h"
 #include "platform/host/console/terminal_mirror.h"
 #include "platform/host/console/tty.h"
+#include "platform/hosted/prompts.h"
 #include "platform/hosted/transcript.h"
 
 namespace console::host {

@@ -1,12 +1,12 @@
 // The Linux console session: the screen model of platform/hosted, shown on
 // the terminal or as a transcript, with keys from the terminal or the
-// bytes of standard input (the session calls of platform/hosted/session_calls.h);
+// bytes of standard input (the session calls of platform/hosted/platform_calls.h);
 // and, for the test seams, a console that shows nowhere.
 #pragma once
 
 #include <stdint.h>
 
-#include "platform/hosted/session_calls.h"
+#include "platform/hosted/platform_calls.h"
 
 namespace console::host {
 

@@ -4,6 +4,7 @@
 
 #include "platform/host/dos_services/run.h"
 #include "platform/hosted/device_error.h"
+#include "platform/hosted/platform_calls.h"
 
 namespace dos::hosted {
 

@@ -15,6 +15,7 @@
 #include "platform/host/dos_services/run.h"
 #include "platform/host/dos_services/walk_errors.h"
 #include "platform/host/drive/reasons.h"
+#include "platform/hosted/platform_calls.h"
 
 namespace dos::host {
 

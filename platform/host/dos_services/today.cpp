@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "platform/host/dos_services/extras.h"
 #include "platform/host/dos_services/run.h"
-#include "platform/hosted/device_error.h"
+#include "platform/hosted/platform_calls.h"
 
 namespace dos::host {
 

@@ -6,6 +6,7 @@
 #include "platform/host/dos_services/run.h"
 #include "platform/host/drive/reasons.h"
 #include "platform/hosted/device_error.h"
+#include "platform/hosted/platform_calls.h"
 
 namespace dos::host {
 namespace {

@@ -1,31 +1,10 @@
-// The console session that each hosted platform runs beneath the console
-// operations (console.cpp): the Linux terminal's (platform/host/console)
-// and the Windows console's (platform/win32) each define these.
+// The end of a run whose failed drive checks are answered by keys from a
+// pipe or a file, as both hosted sessions tell it.
 #pragma once
-
-#include <stdint.h>
 
 #include <string>
 
-#include "platform/hosted/screen_model.h"
-
 namespace console::hosted {
-
-// The screen model; the first use of the console starts the session.
-Screen& screen();
-
-// To be called after each console operation: what shows the screen may
-// catch up, a long transcript goes out in pieces.
-void output_done();
-
-// The next key code, 0 to 255. Shows the screen before it waits. At the
-// end of input the run ends (status 1, a message on standard error).
-uint8_t next_key();
-
-// The next key of an echoed read (getche): the answer to a failed drive
-// check. With keys from no terminal or console, the third in a row ends
-// the run (status 4).
-uint8_t next_echoed_key();
 
 // Every failed drive check asks for a letter with an echoed key read, and
 // nothing else in the program reads a key with echo; a run makes one drive
