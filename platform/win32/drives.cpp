@@ -1,11 +1,10 @@
 // The current drive and each drive's current directory, kept by the layer
 // as DOS keeps them; the process's own current directory never changes.
-#include <string.h>
-
 #include <algorithm>
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/hosted/current_dir.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"
@@ -14,22 +13,18 @@
 namespace dos::win32 {
 namespace {
 
-// A walk goes down by a directory's bare name and searches the directory
-// it has entered, unless that lies past its depth limit: then it goes back
-// up at once. A directory entered by its bare name and left by ".." with
-// no search in between is therefore one that the walk did not search.
-// `entered` is the drive on which the last change entered a directory by
-// its bare name, with no search since; the result is the same for this
-// change.
+// The walk's step from `from` (hosted::watch_walk_step): a directory it
+// leaves unsearched is noted, with the depth that the walk searches.
 int16_t watch_walk_step(int16_t entered, const DosPath& p, const Dir& from)
 {
-    bool one_name = !p.absolute && p.parts.size() == 1;
-    if (one_name && p.parts[0] == ".." && entered == p.drive && from.dos_form) {
+    bool left_unsearched;
+    int16_t now = hosted::watch_walk_step(entered, p, &left_unsearched);
+    if (left_unsearched && from.dos_form) {
         size_t levels = static_cast<size_t>(std::count(from.dos.begin(), from.dos.end(), '\\'));
         note_unsearched(from.win, "not searched: a walk searches " + std::to_string(levels) +
                                       " levels below the root and no deeper");
     }
-    return one_name && p.parts[0] != "." && p.parts[0] != ".." ? p.drive : -1;
+    return now;
 }
 
 // Why `dir` cannot be made current: its path is longer than DOS's.
@@ -73,8 +68,7 @@ int16_t getcurdir(int16_t drive, char* directory)
     const win32::Dir& dir = win32::current_dir(d);
     if (!dir.dos_form)
         return -1;  // a starting directory that has no DOS name
-    memcpy(directory, dir.dos.c_str(), dir.dos.size() + 1);
-    return 0;
+    return hosted::put_curdir(dir.dos, directory);
 }
 
 char* getcwd(char* buf, int16_t buflen)
@@ -83,13 +77,7 @@ char* getcwd(char* buf, int16_t buflen)
     if (!buf)
         return nullptr;
     const win32::Dir& dir = win32::current_dir(r.current);
-    if (!dir.dos_form || buflen < 0 || dir.dos.size() + 4 > static_cast<size_t>(buflen))
-        return nullptr;
-    buf[0] = static_cast<char>('A' + r.current);
-    buf[1] = ':';
-    buf[2] = '\\';
-    memcpy(buf + 3, dir.dos.c_str(), dir.dos.size() + 1);
-    return buf;
+    return dir.dos_form ? hosted::put_cwd(r.current, dir.dos, buf, buflen) : nullptr;
 }
 
 // Changes the current directory of the path's drive (the current drive
@@ -107,7 +95,7 @@ int16_t chdir(const char* path)
         win32::Dir dir;
         if (!win32::resolve_dir(p, p.parts.size(), &dir))
             return -1;
-        if (dir.dos_form && dir.dos.size() > win32::kMaxCurDir) {
+        if (dir.dos_form && dir.dos.size() > kMaxCurDir) {
             win32::note_too_long(p.drive, dir);
             return -1;
         }

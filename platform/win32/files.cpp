@@ -2,10 +2,9 @@
 // They stay open until the run ends; nothing is ever read through them,
 // and nothing is ever opened for writing. Every other program may go on
 // reading, writing, renaming or deleting a file the run holds open.
-#include <string.h>
-
 #include "platform/common/dos_time.h"
 #include "platform/dos.h"
+#include "platform/hosted/open_files.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/paths.h"
@@ -14,19 +13,8 @@
 #include "platform/win32/system_errors.h"
 #include "platform/win32/unicode.h"
 
-namespace dos {
-
-struct Stream {
-    int16_t handle;  // the handle the stream reads through
-};
-
-}  // namespace dos
-
 namespace dos::win32 {
 namespace {
-
-constexpr int kFirstHandle = 5;  // 0 to 4 are DOS's standard devices
-constexpr int kMaxFiles = 15;    // handles 5 to 19, DOS's FILES=20
 
 struct OpenFile {
     HANDLE handle = INVALID_HANDLE_VALUE;  // invalid: the slot is free
@@ -34,7 +22,6 @@ struct OpenFile {
 };
 
 OpenFile files[kMaxFiles];
-Stream streams[kMaxFiles];
 
 // Opens a file by its DOS path (long names allowed) into a free handle; -1 when the path names
 // no file (a directory included), or every handle is taken.
@@ -65,7 +52,7 @@ int16_t open_handle(const char* path)
             return -1;
         }
         files[slot] = OpenFile{h, p.drive};
-        return static_cast<int16_t>(kFirstHandle + slot);
+        return hosted::file_handle(slot);
     });
 }
 
@@ -87,28 +74,22 @@ namespace dos {
 int16_t open(const char* path, int16_t access)
 {
     win32::run();
-    if ((access & 0x07) != O_READ_ONLY)
-        return -1;  // reading is all this program ever does
-    return win32::open_handle(path);
+    return hosted::reads_only(access) ? win32::open_handle(path) : -1;
 }
 
 Stream* fopen(const char* path, const char* mode)
 {
     win32::run();
-    if (!mode || mode[0] != 'r' || strchr(mode, '+'))
+    if (!hosted::reads_only(mode))
         return nullptr;
     int16_t handle = win32::open_handle(path);
-    if (handle < 0)
-        return nullptr;
-    int i = handle - win32::kFirstHandle;
-    win32::streams[i].handle = handle;
-    return &win32::streams[i];
+    return handle < 0 ? nullptr : hosted::stream_of(handle);
 }
 
 int16_t getftime(int16_t handle, ftime* ftimep)
 {
-    int i = handle - win32::kFirstHandle;
-    if (i < 0 || i >= win32::kMaxFiles || win32::files[i].handle == INVALID_HANDLE_VALUE || !ftimep)
+    int i = hosted::file_index(handle);
+    if (i < 0 || win32::files[i].handle == INVALID_HANDLE_VALUE || !ftimep)
         return -1;
     win32::OpenFile& f = win32::files[i];
     return win32::with_device_errors<int16_t>(f.drive, win32::kAreaData, -1, [&]() -> int16_t {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/dos_limits.h"
 #include "platform/dos.h"
 
 namespace dos::win32 {
 
 constexpr int16_t kDriveLetters = 26;  // A to Z, every letter the system may use
-constexpr size_t kMaxCurDir = 63;      // DOS's limit below the root: getcwd fits 80 bytes
 
 // A directory of a drive, as DOS shows it and as the system reaches it.
 struct Dir {

@@ -11,6 +11,7 @@
 #include "platform/host/dos_services/run.h"
 #include "platform/host/dos_services/walk_errors.h"
 #include "platform/host/drive/reasons.h"
+#include "platform/hosted/current_dir.h"
 
 namespace dos {
 
@@ -35,51 +36,19 @@ int16_t getcurdir(int16_t drive, char* directory)
     host::Run& r = host::run();
     host::DriveSlot* slot =
         host::drive_slot(drive == 0 ? r.current : static_cast<int16_t>(drive - 1));
-    if (!slot || !directory) {
-        return -1;
-    }
-    const std::string& text = slot->cwd_text;
-    memcpy(directory, text.c_str(), text.size() + 1);
-    return 0;
+    return slot ? hosted::put_curdir(slot->cwd_text, directory) : -1;
 }
 
 char* getcwd(char* buf, int16_t buflen)
 {
     host::Run& r = host::run();
     host::DriveSlot* slot = host::drive_slot(r.current);
-    if (!slot || !buf) {
-        return nullptr;
-    }
-    const std::string& text = slot->cwd_text;
-    if (buflen < 0 || text.size() + 4 > static_cast<size_t>(buflen)) {
-        return nullptr;
-    }
-    buf[0] = static_cast<char>('A' + r.current);
-    buf[1] = ':';
-    buf[2] = '\\';
-    memcpy(buf + 3, text.c_str(), text.size() + 1);
-    return buf;
+    return slot ? hosted::put_cwd(r.current, slot->cwd_text, buf, buflen) : nullptr;
 }
 
 }  // namespace dos
 
 namespace dos::host {
-
-// A walk goes down by a directory's bare name and searches the directory
-// it has entered, unless that lies past its depth limit: then it goes back
-// up at once. A directory entered by its bare name and left by ".." with
-// no search in between is therefore one that the walk did not search,
-// and it is counted, whatever the walk's limit is. `entered` is the
-// drive on which the last change entered a directory by its bare name,
-// with no search since; the result is the same for this change.
-static int16_t watch_walk_step(int16_t entered, int16_t drive, const DosPath& p)
-{
-    bool one_name = !p.absolute && p.parts.size() == 1;
-    if (one_name && p.parts[0] == ".." && entered == drive) {
-        note_past_dos_limits(static_cast<char>('A' + drive));
-    }
-    return one_name && p.parts[0] != "." && p.parts[0] != ".." ? drive : -1;
-}
 
 // A step from the current directory by one name, as resolve_dir and the
 // length check take it, made on the slot in place: ".", "..", or a
@@ -151,18 +120,26 @@ int16_t chdir(const char* path)
                 }
                 return -1;
             }
-            r.entered_unsearched = host::watch_walk_step(entered, p.drive, p);
+            bool left_unsearched;
+            r.entered_unsearched = hosted::watch_walk_step(entered, p, &left_unsearched);
+            if (left_unsearched) {
+                host::note_past_dos_limits(static_cast<char>('A' + p.drive));
+            }
             return 0;
         }
         host::DirPath dir;
         if (!host::resolve_dir(*slot, p, p.parts.size(), &dir)) {
             return -1;
         }
-        if (host::dir_text(dir).size() > host::kMaxCurDir) {
+        if (host::dir_text(dir).size() > kMaxCurDir) {
             host::note_past_dos_limits(static_cast<char>('A' + p.drive));
             return -1;
         }
-        r.entered_unsearched = host::watch_walk_step(entered, p.drive, p);
+        bool left_unsearched;
+        r.entered_unsearched = hosted::watch_walk_step(entered, p, &left_unsearched);
+        if (left_unsearched) {
+            host::note_past_dos_limits(static_cast<char>('A' + p.drive));
+        }
         slot->set_cwd(std::move(dir));
         return 0;
     });

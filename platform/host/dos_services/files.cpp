@@ -2,27 +2,15 @@
 // They stay open until the run ends; nothing is ever read through them,
 // and nothing is ever opened for writing.
 
-#include <string.h>
-
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host/dos_services/backup_repository.h"
 #include "platform/host/dos_services/dos_path.h"
 #include "platform/host/dos_services/harderr.h"
 #include "platform/host/dos_services/run.h"
-
-namespace dos {
-
-struct Stream {
-    int16_t handle;  // the handle the stream reads through
-};
-
-}  // namespace dos
+#include "platform/hosted/open_files.h"
 
 namespace dos::host {
-
-constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
-constexpr int kMaxFiles = 15;    // handles 5 to 19, DOS's FILES=20
 
 struct OpenFile {
     int16_t drive = -1;
@@ -30,7 +18,6 @@ struct OpenFile {
 };
 
 static OpenFile files[kMaxFiles];
-static Stream streams[kMaxFiles];
 
 void close_all_files()
 {
@@ -62,7 +49,7 @@ static int16_t open_handle(const char* path)
             return -1;
         }
         files[free_index] = OpenFile{run().current, std::move(catalog)};
-        return static_cast<int16_t>(kFirstHandle + free_index);
+        return hosted::file_handle(free_index);
     }
     if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
         p.parts.back() == "." || p.parts.back() == ".." ||
@@ -86,7 +73,7 @@ static int16_t open_handle(const char* path)
             return -1;
         }
         files[free_index] = OpenFile{p.drive, std::move(file)};
-        return static_cast<int16_t>(kFirstHandle + free_index);
+        return hosted::file_handle(free_index);
     });
 }
 
@@ -97,32 +84,24 @@ namespace dos {
 int16_t open(const char* path, int16_t access)
 {
     host::run();
-    if ((access & 0x07) != O_READ_ONLY) {
-        return -1;  // reading is all this program ever does
-    }
-    return host::open_handle(path);
+    return hosted::reads_only(access) ? host::open_handle(path) : -1;
 }
 
 Stream* fopen(const char* path, const char* mode)
 {
     host::run();
-    if (!mode || mode[0] != 'r' || strchr(mode, '+')) {
+    if (!hosted::reads_only(mode)) {
         return nullptr;
     }
     int16_t handle = host::open_handle(path);
-    if (handle < 0) {
-        return nullptr;
-    }
-    int i = handle - host::kFirstHandle;
-    host::streams[i].handle = handle;
-    return &host::streams[i];
+    return handle < 0 ? nullptr : hosted::stream_of(handle);
 }
 
 int16_t getftime(int16_t handle, ftime* ftimep)
 {
     host::run();
-    int i = handle - host::kFirstHandle;
-    if (i < 0 || i >= host::kMaxFiles || !host::files[i].file || !ftimep) {
+    int i = hosted::file_index(handle);
+    if (i < 0 || !host::files[i].file || !ftimep) {
         return -1;
     }
     host::OpenFile& f = host::files[i];

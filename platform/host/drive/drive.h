@@ -15,14 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/dos_limits.h"
 #include "platform/dos.h"
 #include "platform/hosted/device_error.h"
 
 namespace dos::host {
-
-// DOS's limit on a current directory: 63 characters below the root, so
-// that getcurdir fits 64 bytes and getcwd ("C:\" and the rest) 80.
-constexpr size_t kMaxCurDir = 63;
 
 // A device error met by a drive, with its code and disk area
 // (platform/hosted/device_error.h).
