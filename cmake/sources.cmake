@@ -17,7 +17,7 @@ set(QOR_CORE_SOURCES
   ${QOR_SOURCE_DIR}/engine/engine.cpp)
 
 # The options of the Linux program and of QOR.EXE (frontend/), over each
-# one's platform/hosted.h; each adds its own main and help text.
+# one's platform/host_only.h; each adds its own main and help text.
 set(QOR_FRONTEND_SOURCES
   ${QOR_SOURCE_DIR}/frontend/options.cpp
   ${QOR_SOURCE_DIR}/frontend/help.cpp

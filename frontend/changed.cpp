@@ -3,7 +3,7 @@
 
 #include "dirtree/dirtree.h"
 #include "platform/dos.h"
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 #include "reminder/drivecheck.h"
 #include "reminder/lister.h"
 

@@ -13,7 +13,7 @@
 #include "frontend/frontend.h"
 #include "frontend/status.h"
 #include "platform/dos.h"
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 #include "reminder/text.h"
 
 namespace frontend {

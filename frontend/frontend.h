@@ -1,7 +1,7 @@
 // The host programs' front end: the options of the Linux program and of
 // QOR.EXE, each of which runs on the program's own rules and the DOS
 // services of its build, and the exit statuses they share. What differs
-// between the systems comes from platform/hosted.h and each build's
+// between the systems comes from platform/host_only.h and each build's
 // help text (help_linux.cpp, help_windows.cpp).
 #pragma once
 

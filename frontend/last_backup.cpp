@@ -9,7 +9,7 @@
 
 #include "frontend/frontend.h"
 #include "platform/dos.h"
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 #include "reminder/backup_status.h"
 
 namespace frontend {

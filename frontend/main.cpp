@@ -17,7 +17,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 #include "reminder/entry.h"
 
 namespace {

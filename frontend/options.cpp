@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 
 namespace frontend {
 namespace {

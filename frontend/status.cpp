@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "frontend/frontend.h"
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 #include "reminder/daynum.h"
 #include "reminder/drivecheck.h"
 

@@ -20,7 +20,7 @@
 #include "frontend/status.h"
 #include "platform/common/device_error_words.h"
 #include "platform/dos.h"
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 #include "reminder/drivecheck.h"
 #include "reminder/text.h"
 

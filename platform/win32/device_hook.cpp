@@ -1,10 +1,10 @@
-// What the device-error protocol of platform/hosted asks of the Windows
+// What the device-error protocol of platform/shared asks of the Windows
 // services: where the run keeps the hook, how a fault is told, and the
 // abort answer's end.
 #include <string>
 
-#include "platform/hosted/device_error.h"
-#include "platform/hosted/platform_calls.h"
+#include "platform/shared/device_error.h"
+#include "platform/shared/platform_calls.h"
 #include "platform/win32/run.h"
 #include "platform/win32/session.h"
 #include "platform/win32/system.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/hosted/current_dir.h"
+#include "platform/shared/current_dir.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"

@@ -4,7 +4,7 @@
 // reading, writing, renaming or deleting a file the run holds open.
 #include "platform/common/dos_time.h"
 #include "platform/dos.h"
-#include "platform/hosted/open_files.h"
+#include "platform/shared/open_files.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/paths.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosted.h"
+#include "platform/host_only.h"
 #include "platform/win32/find.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"

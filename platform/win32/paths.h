@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/path_split.h"
+#include "platform/shared/path_split.h"
 #include "platform/win32/run.h"
 
 namespace dos::win32 {

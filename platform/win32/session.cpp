@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosted/platform_calls.h"
-#include "platform/hosted/prompts.h"
-#include "platform/hosted/transcript.h"
+#include "platform/shared/platform_calls.h"
+#include "platform/shared/prompts.h"
+#include "platform/shared/transcript.h"
 #include "platform/win32/glyph_utf16.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/system.h"

@@ -1,7 +1,7 @@
-// The Windows console session: the screen model of platform/hosted, shown
+// The Windows console session: the screen model of platform/shared, shown
 // on a console buffer of its own (or as a transcript when standard output
 // is no console), with keys from console input or the bytes of standard
-// input (the session calls of platform/hosted/platform_calls.h); and its end.
+// input (the session calls of platform/shared/platform_calls.h); and its end.
 #pragma once
 
 namespace console::win32 {

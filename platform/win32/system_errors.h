@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "platform/hosted/device_error.h"
+#include "platform/shared/device_error.h"
 
 namespace dos::win32 {
 

@@ -1,6 +1,6 @@
-// Today's date for the hosted clock (platform/hosted/clock.cpp), from the
+// Today's date for the hosted clock (platform/shared/clock.cpp), from the
 // system's local clock.
-#include "platform/hosted/platform_calls.h"
+#include "platform/shared/platform_calls.h"
 #include "platform/win32/system.h"
 
 namespace dos::hosted {

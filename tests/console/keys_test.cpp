@@ -1,5 +1,5 @@
 // Terminal key sequences decoded into PC key codes, fed in as bytes.
-#include "platform/host/console/keys.h"
+#include "platform/linux/console/keys.h"
 
 #include <gtest/gtest.h>
 

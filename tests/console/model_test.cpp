@@ -8,8 +8,8 @@
 
 #include "platform/common/cp437.h"
 #include "platform/console.h"
-#include "platform/host/console/session.h"
-#include "platform/hosted/glyph_utf8.h"
+#include "platform/linux/console/session.h"
+#include "platform/shared/glyph_utf8.h"
 #include "seams/console_seams.h"
 
 namespace ct = console::testing;

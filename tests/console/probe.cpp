@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/host/console/console_calls.h"
-#include "platform/host/console/session.h"
+#include "platform/linux/console/console_calls.h"
+#include "platform/linux/console/session.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The terminal mirror's output for given screens, in-process.
-#include "platform/host/console/terminal_mirror.h"
+#include "platform/linux/console/terminal_mirror.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/hosted/glyph_utf8.h"
-#include "platform/hosted/screen_model.h"
+#include "platform/shared/glyph_utf8.h"
+#include "platform/shared/screen_model.h"
 
 using console::host::TerminalMirror;
 using console::hosted::Screen;

@@ -1,7 +1,7 @@
 // The transcript that output other than a terminal gets: in-process on the
 // model, and from real runs with standard output to a file and standard
 // input from a pipe.
-#include "platform/hosted/transcript.h"
+#include "platform/shared/transcript.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/hosted/screen_model.h"
+#include "platform/shared/screen_model.h"
 #include "probe_run.h"
 
 using console::hosted::Screen;

@@ -2,7 +2,7 @@
 // defaults where a file has none.
 #include <gtest/gtest.h>
 
-#include "platform/host/entry_rules/dos_attr.h"
+#include "platform/linux/entry_rules/dos_attr.h"
 #include "seams/dos_seams.h"
 #include "tree_search.h"
 

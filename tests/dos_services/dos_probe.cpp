@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
-#include "platform/host/dos_services/extras.h"
+#include "platform/linux/dos_services/extras.h"
 #include "seams/state_report.h"
 
 static int16_t answer_abort(int16_t, int16_t, int16_t, int16_t)

@@ -2,7 +2,7 @@
 // leaves it out: the user's exclude patterns (the form restic's
 // --exclude-file reads), cache directories by their tag, and symbolic
 // links counted by their own times. Real trees, real links, real times.
-#include "platform/host/entry_rules/exclude.h"
+#include "platform/linux/entry_rules/exclude.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos_services/quote.h"
-#include "platform/host/entry_rules/borg_patterns.h"
+#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/entry_rules/borg_patterns.h"
 #include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"

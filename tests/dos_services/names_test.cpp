@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/common/dos_names.h"
-#include "platform/host/entry_rules/short_name.h"
+#include "platform/linux/entry_rules/short_name.h"
 #include "seams/dos_seams.h"
 #include "tree_search.h"
 

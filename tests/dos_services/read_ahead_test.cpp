@@ -1,6 +1,6 @@
 // The read-ahead of a walk: what helpers read is what the walk would have
 // read itself, and a big directory read in shares keeps its order.
-#include "platform/host/read_ahead/read_ahead.h"
+#include "platform/linux/read_ahead/read_ahead.h"
 
 #include <gtest/gtest.h>
 #include <linux/magic.h>
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos_services/run.h"
-#include "platform/host/entry_rules/name_sort.h"
-#include "platform/host/entry_rules/short_name.h"
-#include "platform/host/listings/dir_reader.h"
-#include "platform/host/listings/listing_pool.h"
+#include "platform/linux/dos_services/run.h"
+#include "platform/linux/entry_rules/name_sort.h"
+#include "platform/linux/entry_rules/short_name.h"
+#include "platform/linux/listings/dir_reader.h"
+#include "platform/linux/listings/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/dos_services/run.h"
-#include "platform/host/drive/reasons.h"
-#include "platform/host/listings/listing_pool.h"
+#include "platform/linux/dos_services/run.h"
+#include "platform/linux/drive/reasons.h"
+#include "platform/linux/listings/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/common/dos_names.h"
-#include "platform/host/entry_rules/name_sort.h"
-#include "platform/host/entry_rules/short_name.h"
+#include "platform/linux/entry_rules/name_sort.h"
+#include "platform/linux/entry_rules/short_name.h"
 
 namespace {
 

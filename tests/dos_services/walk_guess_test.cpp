@@ -2,7 +2,7 @@
 // the walk's own rule: a guess that differs costs reads (or loses the
 // read-ahead) without any test of the walk's output noticing.
 
-#include "platform/host/read_ahead/walk_guess.h"
+#include "platform/linux/read_ahead/walk_guess.h"
 
 #include <gtest/gtest.h>
 

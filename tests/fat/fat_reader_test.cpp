@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "image_fixture.h"
-#include "platform/host/fat/volume.h"
+#include "platform/linux/fat/volume.h"
 
 using namespace fat_test;
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/host/fat/dirent.h"
+#include "platform/linux/fat/dirent.h"
 
 namespace fat_test {
 

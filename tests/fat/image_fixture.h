@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/common/dos_names.h"
-#include "platform/host/fat/bpb.h"
+#include "platform/linux/fat/bpb.h"
 #include "support/scratch.h"
 
 namespace fat_test {

@@ -1,7 +1,7 @@
 // What QOR reads of a backup program's answer: the times as restic and
 // borg write them, and the one line of standard error that says why a
 // program failed.
-#include "platform/host/repository/answer.h"
+#include "platform/linux/repository/answer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "platform/host/console/session.h"
+#include "platform/linux/console/session.h"
 
 namespace console::testing {
 

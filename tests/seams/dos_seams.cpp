@@ -2,9 +2,9 @@
 // fixed date, a restart of the run.
 #include "seams/dos_seams.h"
 
-#include "platform/host/dos_services/extras.h"
-#include "platform/host/dos_services/harderr.h"
-#include "platform/host/dos_services/run.h"
+#include "platform/linux/dos_services/extras.h"
+#include "platform/linux/dos_services/harderr.h"
+#include "platform/linux/dos_services/run.h"
 
 namespace dos::testing {
 

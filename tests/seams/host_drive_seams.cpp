@@ -4,12 +4,12 @@
 
 #include <sched.h>
 
-#include "platform/host/dos_services/run.h"
-#include "platform/host/hostdir/host_drive.h"
-#include "platform/host/hostdir/host_search.h"
-#include "platform/host/listings/listing_pool.h"
-#include "platform/host/packing/le.h"
-#include "platform/host/read_ahead/read_ahead.h"
+#include "platform/linux/dos_services/run.h"
+#include "platform/linux/hostdir/host_drive.h"
+#include "platform/linux/hostdir/host_search.h"
+#include "platform/linux/listings/listing_pool.h"
+#include "platform/linux/packing/le.h"
+#include "platform/linux/read_ahead/read_ahead.h"
 
 namespace dos::host::testing {
 

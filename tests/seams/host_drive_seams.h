@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/dos.h"
-#include "platform/host/drive/drive.h"
+#include "platform/linux/drive/drive.h"
 
 namespace dos::host::testing {
 

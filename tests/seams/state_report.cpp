@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/host/dos_services/extras.h"
-#include "platform/host/dos_services/run.h"
+#include "platform/linux/dos_services/extras.h"
+#include "platform/linux/dos_services/run.h"
 
 namespace qortest {
 

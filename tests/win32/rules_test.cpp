@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/common/dos_time.h"
-#include "platform/hosted/screen_model.h"
-#include "platform/hosted/transcript.h"
+#include "platform/shared/screen_model.h"
+#include "platform/shared/transcript.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/glyph_utf16.h"
 #include "platform/win32/keys.h"

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/dos/realmode.h"
+#include "platform/realmode/realmode.h"
 
 namespace testprog {
 

@@ -10,7 +10,7 @@
 // such fault.
 #include <stdint.h>
 
-#include "platform/dos/realmode.h"
+#include "platform/realmode/realmode.h"
 #include "tests/dosbox/programs/resident.h"
 
 extern "C" void fault_hook();

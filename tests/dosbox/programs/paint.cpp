@@ -3,7 +3,7 @@
 // which attribute the next program measures as its normal one.
 #include <stdint.h>
 
-#include "platform/dos/realmode.h"
+#include "platform/realmode/realmode.h"
 
 int main(int argc, char** argv)
 {

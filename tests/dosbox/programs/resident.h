@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "platform/dos/realmode.h"
+#include "platform/realmode/realmode.h"
 
 extern "C" char __bss_end[];
 

@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "platform/dos/realmode.h"
+#include "platform/realmode/realmode.h"
 
 int main(int argc, char** argv)
 {

@@ -12,7 +12,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/dos/realmode.h"
+#include "platform/realmode/realmode.h"
 #include "tests/dosbox/programs/dosfile.h"
 #include "tests/dosbox/programs/resident.h"
 

@@ -23,8 +23,8 @@
 
 #include "compact_image.h"
 #include "platform/common/dos_names.h"
-#include "platform/host/drive/drive.h"
-#include "platform/host/drive/reasons.h"
+#include "platform/linux/drive/drive.h"
+#include "platform/linux/drive/reasons.h"
 
 namespace {
 

@@ -1,0 +1,36 @@
+// Reading QOR_BACKUP.
+
+#include "platform/linux/dos_services/backup_program.h"
+
+#include <string.h>
+
+#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/dos_services/run.h"
+
+namespace dos::host {
+
+bool parse_backup_program(const char* text, BackupProgram fallback, BackupProgram* program,
+                          std::string* error)
+{
+    if (!text || !*text) {
+        *program = fallback;
+        return true;
+    }
+    if (strcmp(text, "restic") == 0) {
+        *program = BackupProgram::kRestic;
+        return true;
+    }
+    if (strcmp(text, "borg") == 0) {
+        *program = BackupProgram::kBorg;
+        return true;
+    }
+    *error = quote_name(text) + " is no backup program QOR follows; give restic or borg";
+    return false;
+}
+
+BackupProgram backup_program()
+{
+    return run().backup;
+}
+
+}  // namespace dos::host
