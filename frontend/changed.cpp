@@ -19,7 +19,7 @@ void changed_entry(dos::ffblk* searchRec)
 {
     if (!is_changed(searchRec))
         return;
-    std::string path = hosted::outside_path(searchRec);
+    std::string path = host_only::outside_path(searchRec);
     if (!path.empty())
         found_file(path, searchRec->ff_fsize);
 }
@@ -42,7 +42,7 @@ DriveState enter_drive_root(int16_t drive)
 void walk_changed(int16_t drive, void (*found)(const std::string& path, uint32_t size))
 {
     found_file = found;
-    if (!hosted::walk_outside(drive, walk_enters, is_changed, found))
+    if (!host_only::walk_outside(drive, walk_enters, is_changed, found))
         DirTree("*.*", 0, changed_entry);
 }
 

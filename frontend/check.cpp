@@ -38,12 +38,12 @@ const char* words_of(Outcome outcome)
 // for: a malformed one ends the run with status 2.
 void check_arguments(int argc, char* argv[])
 {
-    bool with_drive = argc == 6 && hosted::names_repository(argv[2]);
+    bool with_drive = argc == 6 && host_only::names_repository(argv[2]);
     if (argc != 5 && !with_drive)
         usage_error("--check takes <catalog name> <day> <#> (and a drive after restic: or borg:)");
     if (with_drive && !is_drive_letter(argv[5]))
         usage_error(
-            ("--check: " + hosted::shown_argument(argv[5]) + " is no drive letter").c_str());
+            ("--check: " + host_only::shown_argument(argv[5]) + " is no drive letter").c_str());
     check_status_arguments("--check", argv);
 }
 

@@ -16,18 +16,18 @@ namespace frontend {
 
 LastBackup last_backup_date(const char* catalog, int16_t drive, dos::ftime* date, std::string* what)
 {
-    hosted::RepositoryBackup repository = hosted::repository_backup(catalog, drive);
+    host_only::RepositoryBackup repository = host_only::repository_backup(catalog, drive);
     switch (repository.found) {
-    case hosted::RepositoryBackup::Found::kBackup:
+    case host_only::RepositoryBackup::Found::kBackup:
         *date = repository.date;
         return LastBackup::kFound;
-    case hosted::RepositoryBackup::Found::kNone:
+    case host_only::RepositoryBackup::Found::kNone:
         *what = repository.what;
         return LastBackup::kNone;
-    case hosted::RepositoryBackup::Found::kUnreadable:
+    case host_only::RepositoryBackup::Found::kUnreadable:
         *what = repository.what;
         return LastBackup::kUnreadable;
-    case hosted::RepositoryBackup::Found::kNotRepository:
+    case host_only::RepositoryBackup::Found::kNotRepository:
         break;
     }
     char fullpath[80];
@@ -37,7 +37,7 @@ LastBackup last_backup_date(const char* catalog, int16_t drive, dos::ftime* date
     int16_t handle = found ? dos::open(filename, dos::O_READ_ONLY) : -1;
     if (handle >= 0 && dos::getftime(handle, date) == 0)
         return LastBackup::kFound;
-    *what = "nothing readable matches " + hosted::shown_argument(catalog);
+    *what = "nothing readable matches " + host_only::shown_argument(catalog);
     return LastBackup::kNone;
 }
 

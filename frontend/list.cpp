@@ -53,7 +53,7 @@ void print_path(const std::string& found, uint32_t)
     write_lines();
     std::string quoted;
     if (to_terminal)
-        quoted = hosted::quote_name(found);
+        quoted = host_only::quote_name(found);
     const std::string& path = to_terminal ? quoted : found;
     if (fwrite(path.data(), 1, path.size(), stdout) != path.size() || putc(end, stdout) == EOF)
         finish_output();
@@ -79,7 +79,7 @@ void list(int argc, char* argv[])
     // drive without changed files.
     if (output_was_closed)
         output_failed(EBADF);
-    bool terminal = hosted::output_is_terminal();
+    bool terminal = host_only::output_is_terminal();
     to_terminal = !nul_ended && terminal;
     // Lines for a program or a file go out in large writes, not a line
     // or a page of stdio's buffer at a time.
@@ -90,12 +90,12 @@ void list(int argc, char* argv[])
     DriveState state = enter_drive_root(drive);
     if (state == DriveState::kNotValid) {
         fprintf(stderr, "%s: --list: drive %c is not valid: %s\n", kProgram, letter,
-                hosted::why_no_drive(letter).c_str());
+                host_only::why_no_drive(letter).c_str());
         dos::exit(kNoDriveStatus);
     }
     // Without the moment of the last backup no file can be told changed or
     // not: the run ends with the cause that the end of the run tells.
-    if (!hosted::since_unknown(drive).empty())
+    if (!host_only::since_unknown(drive).empty())
         dos::exit(kUnreadableStatus);
     if (state == DriveState::kUnreadable) {
         fprintf(stderr, "%s: --list: drive %c cannot be read: %s (device error %d)\n", kProgram,
@@ -110,7 +110,7 @@ void list(int argc, char* argv[])
                 kProgram, letter, dos::device_error_words(error_num), error_num);
         dos::exit(kDeviceErrorStatus);
     }
-    dos::exit(hosted::tell_unsearched() ? kUnsearchedStatus : 0);
+    dos::exit(host_only::tell_unsearched() ? kUnsearchedStatus : 0);
 }
 
 }  // namespace frontend

@@ -50,7 +50,7 @@ void open_closed_standard_fds()
 void refuse_unfit_terminal()
 {
     std::string why;
-    if (!hosted::terminal_unfit(&why))
+    if (!host_only::terminal_unfit(&why))
         return;
     fprintf(stderr, "qor: %s (redirect the output for a plain-text transcript)\n", why.c_str());
     exit(frontend::kUsageStatus);
@@ -66,6 +66,6 @@ int main(int argc, char* argv[])
     // The full check's catalog may be a repository's name, which stands
     // for the last backup of the drive it lists.
     if (argc == 5)
-        hosted::name_catalog_drive(argv[4][0]);
+        host_only::name_catalog_drive(argv[4][0]);
     qor_main(argc, argv);
 }

@@ -67,7 +67,7 @@ const char* nearest_option(const char* typed)
 
 [[noreturn]] void unknown_option(const char* typed)
 {
-    std::string message = "unknown option " + hosted::shown_argument(typed);
+    std::string message = "unknown option " + host_only::shown_argument(typed);
     if (const char* nearest = nearest_option(typed))
         message += std::string("; did you mean ") + nearest + "?";
     else

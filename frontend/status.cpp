@@ -66,11 +66,11 @@ void check_status_arguments(const char* option, char* argv[])
     if (strlen(argv[2]) > kTextMax || strlen(argv[3]) > kTextMax)
         usage_error("the catalog path and the weekday name take at most 79 characters each");
     if (!names_weekday(argv[3]))
-        usage_error((std::string(option) + ": " + hosted::shown_argument(argv[3]) +
+        usage_error((std::string(option) + ": " + host_only::shown_argument(argv[3]) +
                      " names no weekday (Sunday to Saturday, two letters or more)")
                         .c_str());
     if (!is_day_count(argv[4]))
-        usage_error((std::string(option) + ": " + hosted::shown_argument(argv[4]) +
+        usage_error((std::string(option) + ": " + host_only::shown_argument(argv[4]) +
                      " is no number of days from 0 to 32767")
                         .c_str());
 }

@@ -48,23 +48,23 @@ const char* words_of(Outcome outcome)
     return "Backup up to date";
 }
 
-hosted::Colour colour_of(Outcome outcome)
+host_only::Colour colour_of(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::kOverdue:
     case Outcome::kNoCatalog:
-        return hosted::Colour::kRed;
+        return host_only::Colour::kRed;
     case Outcome::kScheduledDay:
-        return hosted::Colour::kYellow;
+        return host_only::Colour::kYellow;
     case Outcome::kInformational:
         break;
     }
-    return hosted::Colour::kGreen;
+    return host_only::Colour::kGreen;
 }
 
 void put_line(const std::string& line)
 {
-    std::string out = hosted::for_output(line) + "\n";
+    std::string out = host_only::for_output(line) + "\n";
     if (fwrite(out.data(), 1, out.size(), stdout) != out.size())
         finish_output();
 }
@@ -93,8 +93,8 @@ void put_outcome(const BackupStatus& status)
                 std::to_string(status.permitted) + " permitted)";
     line = cut_end(line, width);
     if (coloured && line.compare(0, words.size(), words) == 0) {
-        hosted::put_coloured(words,
-                             status.unreadable ? hosted::Colour::kRed : colour_of(status.outcome));
+        host_only::put_coloured(
+            words, status.unreadable ? host_only::Colour::kRed : colour_of(status.outcome));
         line.erase(0, words.size());
     }
     put_line(line);
@@ -102,7 +102,7 @@ void put_outcome(const BackupStatus& status)
 
 void count_file(const std::string& path, uint32_t size)
 {
-    tally->add(path, hosted::full_size(path, size));
+    tally->add(path, host_only::full_size(path, size));
 }
 
 std::string files_text(uint64_t files)
@@ -115,7 +115,7 @@ std::string files_text(uint64_t files)
 // quotes it on a terminal.
 std::string shown_path(const std::string& path)
 {
-    return plain_text(path) ? path : hosted::quote_name(path);
+    return plain_text(path) ? path : host_only::quote_name(path);
 }
 
 // "  250  1.2 GB  ": the count and the size in columns as wide as the
@@ -185,7 +185,7 @@ void put_folders(const std::string& root)
 }
 
 // What the walk passed over, counted in one line.
-void put_passed_over(const hosted::WalkReport& report, const std::string& list_command)
+void put_passed_over(const host_only::WalkReport& report, const std::string& list_command)
 {
     std::string line;
     if (report.unsearched > 0)
@@ -207,7 +207,7 @@ void put_changes(const BackupStatus& status, char typed)
     DriveState state = enter_drive_root(drive);
     if (state == DriveState::kNotValid) {
         put_line(cut_end(
-            std::string("Drive ") + letter + " is not valid: " + hosted::why_no_drive(letter),
+            std::string("Drive ") + letter + " is not valid: " + host_only::why_no_drive(letter),
             width));
         return;
     }
@@ -220,12 +220,12 @@ void put_changes(const BackupStatus& status, char typed)
     }
     // Without the moment of the last backup no file can be told changed or
     // not (the cause is told at the end of the run as well).
-    std::string why = hosted::since_unknown(drive);
+    std::string why = host_only::since_unknown(drive);
     if (!why.empty()) {
         put_line(cut_end("The changed files cannot be told: " + why, width));
         return;
     }
-    std::string root = hosted::outside_root(drive);
+    std::string root = host_only::outside_root(drive);
     FolderTally files(root, kMaxFolders);
     tally = &files;
     walk_changed(drive, count_file);
@@ -245,7 +245,7 @@ void put_changes(const BackupStatus& status, char typed)
                              dos::device_error_words(error_num) + " (device error " +
                              std::to_string(error_num) + "); some files may be missing",
                          width));
-    put_passed_over(hosted::take_walk_report(), list_command);
+    put_passed_over(host_only::take_walk_report(), list_command);
     if (files.files() > 0)
         put_line(cut_end("Every changed file: " + list_command, width));
 }
@@ -258,7 +258,7 @@ size_t line_width()
     if (columns && *columns && strspn(columns, "0123456789") == strlen(columns) &&
         strlen(columns) <= 4 && atoi(columns) > 0)
         return static_cast<size_t>(atoi(columns));
-    int terminal = hosted::terminal_columns();
+    int terminal = host_only::terminal_columns();
     return terminal > 0 ? static_cast<size_t>(terminal) : 80;
 }
 
@@ -266,7 +266,7 @@ size_t line_width()
 bool colour_wanted()
 {
     const char* no_color = getenv("NO_COLOR");
-    return !(no_color && *no_color) && hosted::terminal_colours();
+    return !(no_color && *no_color) && host_only::terminal_colours();
 }
 
 }  // namespace
@@ -278,7 +278,7 @@ void summary(int argc, char* argv[])
     check_status_arguments("--summary", argv);
     if (!is_drive_letter(argv[5]))
         usage_error(
-            ("--summary: " + hosted::shown_argument(argv[5]) + " is no drive letter").c_str());
+            ("--summary: " + host_only::shown_argument(argv[5]) + " is no drive letter").c_str());
     width = line_width();
     coloured = colour_wanted();
     BackupStatus status = backup_status(argv[2], argv[3], argv[4], drive_of(argv[5][0]));

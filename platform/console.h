@@ -2,9 +2,12 @@
 // (a character byte and an attribute byte each), a cursor, a current text
 // attribute, and a keyboard. Coordinates are 1-based, column first.
 //
-// This header is the whole interface; the host build implements it over a
-// terminal (or a plain transcript when output is not a terminal), the DOS
-// build over the BIOS video service and video memory.
+// This header is the whole interface, which each of the three builds
+// implements: the Linux program (platform/linux/) over a terminal, or a
+// plain transcript when output is not a terminal; QOR.EXE
+// (platform/win32/) over a console buffer, or the same transcript; QOR.COM
+// (platform/realmode/) over the BIOS video service and video memory. The
+// first two share the screen model of platform/shared/.
 #pragma once
 
 #include <stdint.h>

@@ -2,8 +2,10 @@
 // DOS's own records. Results follow DOS's C runtime conventions: 0 (or a
 // handle, a pointer, a count) for success, -1 or a null pointer for failure.
 //
-// The host build implements these over host directories and FAT images
-// (drive letters mapped by QOR_DRIVES); the DOS build over INT 21h.
+// Each of the three builds implements them: the Linux program
+// (platform/linux/) over host directories and FAT images, drive letters
+// mapped by QOR_DRIVES; QOR.EXE (platform/win32/) over the system's drives
+// and files; QOR.COM (platform/realmode/) over INT 21h.
 #pragma once
 
 #include <stdint.h>

@@ -13,7 +13,7 @@
 
 #include "platform/dos.h"
 
-namespace hosted {
+namespace host_only {
 
 // The system's path of the entry that a search of the current directory of
 // the current drive has just found (`found` is that search's record): the
@@ -125,4 +125,4 @@ void put_coloured(const std::string& utf8, Colour colour);
 // Windows).
 std::string for_output(const std::string& utf8);
 
-}  // namespace hosted
+}  // namespace host_only

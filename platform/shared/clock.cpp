@@ -20,7 +20,7 @@ int weekday_of(int year, int month, int day)
 
 void getdate(date* datep)
 {
-    hosted::local_date(datep);
+    shared::local_date(datep);
 }
 
 // Function 2Ah, get date: AL weekday, CX year, DH month, DL day. Any other
@@ -30,7 +30,7 @@ int16_t intdos(REGS* inregs, REGS* outregs)
     REGS regs = *inregs;
     if (regs.h.ah == 0x2A) {
         date d;
-        hosted::local_date(&d);
+        shared::local_date(&d);
         regs.h.al = static_cast<uint8_t>(weekday_of(d.da_year, d.da_mon, d.da_day));
         regs.x.cx = static_cast<uint16_t>(d.da_year);
         regs.h.dh = static_cast<uint8_t>(d.da_mon);

@@ -12,14 +12,14 @@ namespace console {
 
 void clrscr()
 {
-    hosted::screen().clear();
-    hosted::output_done();
+    shared::screen().clear();
+    shared::output_done();
 }
 
 void gotoxy(int16_t x, int16_t y)
 {
-    hosted::screen().move_to(x, y);
-    hosted::output_done();
+    shared::screen().move_to(x, y);
+    shared::output_done();
 }
 
 // Formatted as the C library formats it (cprintf_text.h), then written
@@ -35,33 +35,33 @@ int16_t cprintf(const char* format, ...)
     if (!formatted) {
         return 0;  // a format the C library refuses writes nothing
     }
-    hosted::screen().write(text.data(), text.size());
-    hosted::output_done();
+    shared::screen().write(text.data(), text.size());
+    shared::output_done();
     return static_cast<int16_t>(text.size() > INT16_MAX ? INT16_MAX : text.size());
 }
 
 void highvideo()
 {
-    hosted::Screen& screen = hosted::screen();
+    shared::Screen& screen = shared::screen();
     screen.set_attr(static_cast<uint8_t>(screen.attr() | 0x08));
 }
 
 void normvideo()
 {
-    hosted::Screen& screen = hosted::screen();
+    shared::Screen& screen = shared::screen();
     screen.set_attr(screen.normal_attr());
 }
 
 int16_t getch()
 {
-    return hosted::next_key();
+    return shared::next_key();
 }
 
 int16_t getche()
 {
-    uint8_t code = hosted::next_echoed_key();
-    hosted::screen().put(code);
-    hosted::output_done();
+    uint8_t code = shared::next_echoed_key();
+    shared::screen().put(code);
+    shared::output_done();
     return code;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-namespace dos::hosted {
+namespace dos::shared {
 
 int16_t put_curdir(const std::string& text, char* directory)
 {
@@ -33,4 +33,4 @@ int16_t watch_walk_step(int16_t entered, const DosPath& path, bool* left_unsearc
     return one_name && path.parts[0] != "." && path.parts[0] != ".." ? path.drive : -1;
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

@@ -9,7 +9,7 @@
 
 #include "platform/shared/path_split.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 
 // getcurdir's form of a current directory below the root, `text`
 // ("WORK\SUB", "" at the root), copied into `directory`; -1 for no buffer.
@@ -31,4 +31,4 @@ char* put_cwd(int16_t drive, const std::string& text, char* buf, int16_t buflen)
 // same as `entered` for this change.
 int16_t watch_walk_step(int16_t entered, const DosPath& path, bool* left_unsearched);
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

@@ -10,7 +10,7 @@
 
 #include "platform/dos.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 
 // A device error: the code that the hook gets (2 not ready, 8 sector not
 // found, 11 read fault, 12 general failure) and the disk area it hit (0
@@ -71,4 +71,4 @@ T with_device_errors(int16_t drive, uint8_t area, T failure, Op&& op)
     });
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

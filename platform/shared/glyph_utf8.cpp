@@ -3,7 +3,7 @@
 
 #include "platform/common/cp437.h"
 
-namespace console::hosted {
+namespace console::shared {
 namespace {
 
 // Each glyph encoded once, at first use: 4 bytes and a NUL are enough for
@@ -38,4 +38,4 @@ const char* glyph_utf8(uint8_t b)
     return table.text[b];
 }
 
-}  // namespace console::hosted
+}  // namespace console::shared

@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-namespace console::hosted {
+namespace console::shared {
 
 // The UTF-8 text of byte b's glyph; 0x00 and 0x20 both give a blank.
 const char* glyph_utf8(uint8_t b);
 
-}  // namespace console::hosted
+}  // namespace console::shared

@@ -4,7 +4,7 @@
 #include "platform/shared/device_error.h"
 #include "platform/shared/platform_calls.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 namespace {
 
 // Thrown by hardretn; caught where the service ran the hook.
@@ -57,13 +57,13 @@ bool retry_after_device_error(int16_t drive, const DeviceError& error, int attem
     return false;
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared
 
 namespace dos {
 
 void harderr(HardErrorHandler handler)
 {
-    hosted::device_error_hook() = handler;
+    shared::device_error_hook() = handler;
 }
 
 // The program's hook gives up the failing call; the value itself is not
@@ -73,11 +73,11 @@ void harderr(HardErrorHandler handler)
 void hardretn(int16_t retn)
 {
     (void)retn;
-    if (hosted::hook_depth > 0) {
-        throw hosted::HardReturn{};
+    if (shared::hook_depth > 0) {
+        throw shared::HardReturn{};
     }
-    hosted::report_error("hardretn called outside the device-error hook");
-    hosted::abort_run();
+    shared::report_error("hardretn called outside the device-error hook");
+    shared::abort_run();
 }
 
 }  // namespace dos

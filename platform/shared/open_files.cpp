@@ -13,7 +13,7 @@ struct Stream {
 
 }  // namespace dos
 
-namespace dos::hosted {
+namespace dos::shared {
 namespace {
 
 Stream streams[kMaxFiles];
@@ -48,4 +48,4 @@ Stream* stream_of(int16_t handle)
     return &s;
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

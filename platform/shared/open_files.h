@@ -7,7 +7,7 @@
 
 #include "platform/dos.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 
 // Whether open's access, or fopen's mode ("r", "rb", never "+"), asks for
 // reading alone: reading is all this program ever does.
@@ -24,4 +24,4 @@ int16_t file_handle(int index);
 // The stream that reads through `handle`, a handle that open gave.
 Stream* stream_of(int16_t handle);
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

@@ -1,7 +1,7 @@
 // Splitting DOS paths into their drive and names.
 #include "platform/shared/path_split.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 namespace {
 
 bool is_separator(char c)
@@ -48,4 +48,4 @@ bool split_dos_path(const char* path, int16_t current, bool (*drive_valid)(int16
     return true;
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace dos::hosted {
+namespace dos::shared {
 
 struct DosPath {
     int16_t drive = 0;               // the path's drive, else the current one
@@ -24,4 +24,4 @@ struct DosPath {
 bool split_dos_path(const char* path, int16_t current, bool (*drive_valid)(int16_t drive),
                     DosPath* out);
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

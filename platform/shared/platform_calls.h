@@ -10,7 +10,7 @@
 #include "platform/dos.h"
 #include "platform/shared/screen_model.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 
 // Where the run keeps the program's device-error hook (harderr's).
 HardErrorHandler& device_error_hook();
@@ -29,9 +29,9 @@ void device_error_given_up(int16_t drive, int16_t code);
 // Today's date in local time.
 void local_date(date* today);
 
-}  // namespace dos::hosted
+}  // namespace dos::shared
 
-namespace console::hosted {
+namespace console::shared {
 
 // The screen model; the first use of the console starts the session.
 Screen& screen();
@@ -49,4 +49,4 @@ uint8_t next_key();
 // the run (status 4, prompts.h).
 uint8_t next_echoed_key();
 
-}  // namespace console::hosted
+}  // namespace console::shared

@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-namespace console::hosted {
+namespace console::shared {
 
 bool piped_prompts_exhausted(int* prompts)
 {
@@ -23,4 +23,4 @@ std::string giving_up_message(const char* program, int last_echoed, const char* 
     return message;
 }
 
-}  // namespace console::hosted
+}  // namespace console::shared

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace console::hosted {
+namespace console::shared {
 
 // Every failed drive check asks for a letter with an echoed key read, and
 // nothing else in the program reads a key with echo; a run makes one drive
@@ -21,4 +21,4 @@ bool piped_prompts_exhausted(int* prompts);
 // where keys come from none of ("terminal", "console").
 std::string giving_up_message(const char* program, int last_echoed, const char* keys_from_no);
 
-}  // namespace console::hosted
+}  // namespace console::shared

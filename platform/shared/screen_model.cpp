@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace console::hosted {
+namespace console::shared {
 
 Screen::Screen(int16_t cols, int16_t rows, uint8_t normal_attr)
     : cols_(cols),
@@ -161,4 +161,4 @@ void Screen::blank_rows(int16_t first, int16_t count)
     }
 }
 
-}  // namespace console::hosted
+}  // namespace console::shared

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace console::hosted {
+namespace console::shared {
 
 struct Cell {
     uint8_t ch;
@@ -95,4 +95,4 @@ inline bool is_blank(uint8_t ch)
     return ch == 0x20 || ch == 0x00;
 }
 
-}  // namespace console::hosted
+}  // namespace console::shared

@@ -3,7 +3,7 @@
 
 #include "platform/shared/glyph_utf8.h"
 
-namespace console::hosted {
+namespace console::shared {
 
 void Transcript::on_scroll(const Screen& screen, const Cell* cells)
 {
@@ -79,4 +79,4 @@ void Transcript::page(const Screen& screen)
     }
 }
 
-}  // namespace console::hosted
+}  // namespace console::shared

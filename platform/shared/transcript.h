@@ -9,7 +9,7 @@
 
 #include "platform/shared/screen_model.h"
 
-namespace console::hosted {
+namespace console::shared {
 
 class Transcript : public ScreenWatcher {
   public:
@@ -37,4 +37,4 @@ class Transcript : public ScreenWatcher {
     bool separator_due_ = false;   // a clear ended a page with lines
 };
 
-}  // namespace console::hosted
+}  // namespace console::shared

@@ -9,7 +9,7 @@
 #include "platform/win32/session.h"
 #include "platform/win32/system.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 
 HardErrorHandler& device_error_hook()
 {
@@ -38,4 +38,4 @@ void abort_run()
     ExitProcess(kAbortStatus);
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

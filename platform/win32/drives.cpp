@@ -13,12 +13,12 @@
 namespace dos::win32 {
 namespace {
 
-// The walk's step from `from` (hosted::watch_walk_step): a directory it
+// The walk's step from `from` (shared::watch_walk_step): a directory it
 // leaves unsearched is noted, with the depth that the walk searches.
 int16_t watch_walk_step(int16_t entered, const DosPath& p, const Dir& from)
 {
     bool left_unsearched;
-    int16_t now = hosted::watch_walk_step(entered, p, &left_unsearched);
+    int16_t now = shared::watch_walk_step(entered, p, &left_unsearched);
     if (left_unsearched && from.dos_form) {
         size_t levels = static_cast<size_t>(std::count(from.dos.begin(), from.dos.end(), '\\'));
         note_unsearched(from.win, "not searched: a walk searches " + std::to_string(levels) +
@@ -68,7 +68,7 @@ int16_t getcurdir(int16_t drive, char* directory)
     const win32::Dir& dir = win32::current_dir(d);
     if (!dir.dos_form)
         return -1;  // a starting directory that has no DOS name
-    return hosted::put_curdir(dir.dos, directory);
+    return shared::put_curdir(dir.dos, directory);
 }
 
 char* getcwd(char* buf, int16_t buflen)
@@ -77,7 +77,7 @@ char* getcwd(char* buf, int16_t buflen)
     if (!buf)
         return nullptr;
     const win32::Dir& dir = win32::current_dir(r.current);
-    return dir.dos_form ? hosted::put_cwd(r.current, dir.dos, buf, buflen) : nullptr;
+    return dir.dos_form ? shared::put_cwd(r.current, dir.dos, buf, buflen) : nullptr;
 }
 
 // Changes the current directory of the path's drive (the current drive

@@ -52,7 +52,7 @@ int16_t open_handle(const char* path)
             return -1;
         }
         files[slot] = OpenFile{h, p.drive};
-        return hosted::file_handle(slot);
+        return shared::file_handle(slot);
     });
 }
 
@@ -74,21 +74,21 @@ namespace dos {
 int16_t open(const char* path, int16_t access)
 {
     win32::run();
-    return hosted::reads_only(access) ? win32::open_handle(path) : -1;
+    return shared::reads_only(access) ? win32::open_handle(path) : -1;
 }
 
 Stream* fopen(const char* path, const char* mode)
 {
     win32::run();
-    if (!hosted::reads_only(mode))
+    if (!shared::reads_only(mode))
         return nullptr;
     int16_t handle = win32::open_handle(path);
-    return handle < 0 ? nullptr : hosted::stream_of(handle);
+    return handle < 0 ? nullptr : shared::stream_of(handle);
 }
 
 int16_t getftime(int16_t handle, ftime* ftimep)
 {
-    int i = hosted::file_index(handle);
+    int i = shared::file_index(handle);
     if (i < 0 || win32::files[i].handle == INVALID_HANDLE_VALUE || !ftimep)
         return -1;
     win32::OpenFile& f = win32::files[i];

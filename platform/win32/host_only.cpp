@@ -11,7 +11,7 @@
 #include "platform/win32/system.h"
 #include "platform/win32/unicode.h"
 
-namespace hosted {
+namespace host_only {
 namespace {
 
 // The long form of the last directory asked for: a walk names every file
@@ -226,4 +226,4 @@ std::string for_output(const std::string& utf8)
     return for_handle(STD_OUTPUT_HANDLE, utf8);
 }
 
-}  // namespace hosted
+}  // namespace host_only

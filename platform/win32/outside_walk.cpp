@@ -128,7 +128,7 @@ void list_files(int16_t drive, const std::wstring& path, bool (*wanted)(const ff
 }  // namespace
 }  // namespace dos::win32
 
-namespace hosted {
+namespace host_only {
 
 bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
                   bool (*wanted)(const dos::ffblk*),
@@ -153,4 +153,4 @@ bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
     return true;
 }
 
-}  // namespace hosted
+}  // namespace host_only

@@ -31,7 +31,7 @@ bool go_up(int16_t drive, Dir* dir)
 // one is looked up.
 bool split_dos_path(const char* path, DosPath* out)
 {
-    return hosted::split_dos_path(path, run().current, drive_exists, out);
+    return shared::split_dos_path(path, run().current, drive_exists, out);
 }
 
 bool typed_name11(int16_t drive, const Dir& dir, const std::string& part, bool wild, char out[11])

@@ -13,9 +13,9 @@
 
 namespace dos::win32 {
 
-using hosted::DosPath;
+using shared::DosPath;
 
-// Splits path (hosted::split_dos_path). False for what DOS refuses: a
+// Splits path (shared::split_dos_path). False for what DOS refuses: a
 // drive the system has not, an empty name between two separators.
 bool split_dos_path(const char* path, DosPath* out);
 

@@ -19,10 +19,10 @@
 
 namespace console::win32 {
 
-using hosted::Cell;
-using hosted::is_blank;
-using hosted::Screen;
-using hosted::Transcript;
+using shared::Cell;
+using shared::is_blank;
+using shared::Screen;
+using shared::Transcript;
 
 namespace {
 
@@ -329,9 +329,9 @@ void shutdown()
 
 }  // namespace console::win32
 
-namespace console::hosted {
+namespace console::shared {
 
-// The session's own steps (above), for the calls of the hosted layer.
+// The session's own steps (above), for the calls of the shared layer.
 using namespace win32;
 
 Screen& screen()
@@ -386,4 +386,4 @@ uint8_t next_echoed_key()
     return code;
 }
 
-}  // namespace console::hosted
+}  // namespace console::shared

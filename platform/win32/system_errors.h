@@ -10,12 +10,12 @@
 
 namespace dos::win32 {
 
-// A device error travels as the hosted layer's DeviceError, to the edge of
+// A device error travels as the shared layer's DeviceError, to the edge of
 // the service, which hands it to the hook (with_device_errors).
-using hosted::DeviceError;
-using hosted::kAreaData;
-using hosted::kAreaDirectory;
-using hosted::with_device_errors;
+using shared::DeviceError;
+using shared::kAreaData;
+using shared::kAreaDirectory;
+using shared::with_device_errors;
 
 constexpr int16_t kNotReady = 2;  // DOS's device-error code for a drive not ready
 

@@ -1,9 +1,9 @@
-// Today's date for the hosted clock (platform/shared/clock.cpp), from the
+// Today's date for the shared clock (platform/shared/clock.cpp), from the
 // system's local clock.
 #include "platform/shared/platform_calls.h"
 #include "platform/win32/system.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 
 void local_date(date* today)
 {
@@ -14,4 +14,4 @@ void local_date(date* today)
     today->da_day = static_cast<int8_t>(now.wDay);
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

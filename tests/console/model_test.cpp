@@ -313,7 +313,7 @@ TEST(Cp437, GlyphsOfNamedBytes)
 {
     for (const GlyphCase& c : kGlyphCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_STREQ(console::hosted::glyph_utf8(c.byte), c.utf8);
+        EXPECT_STREQ(console::shared::glyph_utf8(c.byte), c.utf8);
     }
 }
 
@@ -323,7 +323,7 @@ TEST(Cp437, EveryByteHasADistinctPrintableGlyph)
 {
     std::map<std::string, int> seen;
     for (int b = 0; b < 256; ++b) {
-        std::string glyph = console::hosted::glyph_utf8(static_cast<uint8_t>(b));
+        std::string glyph = console::shared::glyph_utf8(static_cast<uint8_t>(b));
         ASSERT_FALSE(glyph.empty()) << "byte " << b;
         for (unsigned char c : glyph) {
             EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << b;

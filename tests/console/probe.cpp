@@ -100,7 +100,7 @@ int main(int argc, char** argv)
                 console::cprintf("line %d\r\n", n);
             }
         } else if (strcmp(arg, "size") == 0) {
-            const console::hosted::Screen& screen = console::hosted::screen();
+            const console::shared::Screen& screen = console::shared::screen();
             console::cprintf("%dx%d", screen.cols(), screen.rows());
         } else if (strcmp(arg, "shutdown") == 0) {
             console::host::shutdown();

@@ -9,7 +9,7 @@
 #include "platform/shared/screen_model.h"
 
 using console::host::TerminalMirror;
-using console::hosted::Screen;
+using console::shared::Screen;
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST(TerminalMirror, EveryByteIsAGlyphAndNeverAControl)
             continue;
         }
         m.screen.put(static_cast<uint8_t>(b));
-        expected += console::hosted::glyph_utf8(static_cast<uint8_t>(b));
+        expected += console::shared::glyph_utf8(static_cast<uint8_t>(b));
     }
     std::string text = text_only(m.update());
     // Cells are painted in screen order; the 252 bytes fill rows 1 to 4.

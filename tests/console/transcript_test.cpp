@@ -14,8 +14,8 @@
 #include "platform/shared/screen_model.h"
 #include "probe_run.h"
 
-using console::hosted::Screen;
-using console::hosted::Transcript;
+using console::shared::Screen;
+using console::shared::Transcript;
 
 namespace {
 

@@ -41,7 +41,7 @@ size_t keys_left()
 
 std::string row(int16_t y)
 {
-    const hosted::Screen& screen = hosted::screen();
+    const shared::Screen& screen = shared::screen();
     if (y < 1 || y > screen.rows()) {
         return "";
     }
@@ -55,7 +55,7 @@ std::string row(int16_t y)
 std::string row_trimmed(int16_t y)
 {
     std::string text = row(y);
-    while (!text.empty() && hosted::is_blank(static_cast<uint8_t>(text.back()))) {
+    while (!text.empty() && shared::is_blank(static_cast<uint8_t>(text.back()))) {
         text.pop_back();
     }
     return text;
@@ -63,7 +63,7 @@ std::string row_trimmed(int16_t y)
 
 uint8_t attr_at(int16_t x, int16_t y)
 {
-    const hosted::Screen& screen = hosted::screen();
+    const shared::Screen& screen = shared::screen();
     if (x < 1 || x > screen.cols() || y < 1 || y > screen.rows()) {
         return 0;
     }
@@ -72,19 +72,19 @@ uint8_t attr_at(int16_t x, int16_t y)
 
 uint8_t current_attr()
 {
-    return hosted::screen().attr();
+    return shared::screen().attr();
 }
 int16_t cursor_x()
 {
-    return hosted::screen().x();
+    return shared::screen().x();
 }
 int16_t cursor_y()
 {
-    return hosted::screen().y();
+    return shared::screen().y();
 }
 int bells()
 {
-    return hosted::screen().bells();
+    return shared::screen().bells();
 }
 
 }  // namespace console::testing

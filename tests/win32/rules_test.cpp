@@ -19,7 +19,7 @@ namespace {
 
 using namespace dos::win32;
 using namespace console::win32;
-using namespace console::hosted;
+using namespace console::shared;
 
 std::string name11(const char* component, bool wild)
 {

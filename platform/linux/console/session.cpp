@@ -22,8 +22,8 @@
 
 namespace console::host {
 
-using hosted::Screen;
-using hosted::Transcript;
+using shared::Screen;
+using shared::Transcript;
 
 namespace {
 
@@ -339,9 +339,9 @@ void start_detached(int16_t cols, int16_t rows, KeySource keys)
 
 }  // namespace console::host
 
-namespace console::hosted {
+namespace console::shared {
 
-// The session's own steps (above), for the calls of the hosted layer.
+// The session's own steps (above), for the calls of the shared layer.
 using namespace host;
 
 Screen& screen()
@@ -413,4 +413,4 @@ uint8_t next_key()
     return take_byte();
 }
 
-}  // namespace console::hosted
+}  // namespace console::shared

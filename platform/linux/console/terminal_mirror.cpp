@@ -9,10 +9,10 @@
 
 namespace console::host {
 
-using hosted::Cell;
-using hosted::glyph_utf8;
-using hosted::is_blank;
-using hosted::Screen;
+using shared::Cell;
+using shared::glyph_utf8;
+using shared::is_blank;
+using shared::Screen;
 
 namespace {
 

@@ -10,23 +10,23 @@
 
 namespace console::host {
 
-class TerminalMirror : public hosted::ScreenWatcher {
+class TerminalMirror : public shared::ScreenWatcher {
   public:
     TerminalMirror(int16_t cols, int16_t rows, uint8_t normal_attr);
 
-    void on_scroll(const hosted::Screen& screen, const hosted::Cell* cells) override;
-    void on_clear(const hosted::Screen& screen) override;
+    void on_scroll(const shared::Screen& screen, const shared::Cell* cells) override;
+    void on_clear(const shared::Screen& screen) override;
     void on_bell() override { ++bells_due_; }
 
     // Bytes that bring the terminal up to the screen's state, cursor
     // included; empty when it already shows it. The first call clears the
     // terminal and paints the whole screen.
-    std::string update(const hosted::Screen& screen);
+    std::string update(const shared::Screen& screen);
 
     // The last update of a run: the page stays, the cursor goes to the
     // start of the row after the last one in use, and the terminal's modes
     // are as they were before the run.
-    std::string finish(const hosted::Screen& screen);
+    std::string finish(const shared::Screen& screen);
 
     // What the end of a run writes when it cannot update: modes back and
     // the cursor below what the terminal shows.
@@ -52,7 +52,7 @@ class TerminalMirror : public hosted::ScreenWatcher {
     int16_t last_shown_row() const;
     int16_t visible_cols() const { return term_cols_ < cols_ ? term_cols_ : cols_; }
     int16_t visible_rows() const { return term_rows_ < rows_ ? term_rows_ : rows_; }
-    bool change_ahead(const hosted::Screen& screen, int16_t x, int16_t y) const;
+    bool change_ahead(const shared::Screen& screen, int16_t x, int16_t y) const;
 
     int16_t cols_;  // the screen model's size
     int16_t rows_;
@@ -61,7 +61,7 @@ class TerminalMirror : public hosted::ScreenWatcher {
     std::string notice_;         // the terminal is too small: this line shows instead
     bool notice_shown_ = false;  // and the terminal shows it
     uint8_t normal_;
-    std::vector<hosted::Cell> shown_;  // what the terminal shows
+    std::vector<shared::Cell> shown_;  // what the terminal shows
     bool started_ = false;             // the terminal was cleared and set up
     bool clear_due_ = true;            // clear the terminal at the next update
     int scrolls_due_ = 0;              // scrolls since the last update

@@ -43,9 +43,9 @@ std::string since_unknown(int16_t drive);
 // names it (a letter; C until then).
 void set_catalog_drive(char letter);
 
-// The last backup that a catalog name stands for (hosted.h has its forms;
+// The last backup that a catalog name stands for (host_only.h has its forms;
 // `what` is printable, control bytes quoted).
-using CatalogBackup = ::hosted::RepositoryBackup;
+using CatalogBackup = ::host_only::RepositoryBackup;
 
 // The repository's last backup for `drive` (0 = A), when `catalog` is a
 // repository's name.

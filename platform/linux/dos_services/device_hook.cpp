@@ -6,7 +6,7 @@
 #include "platform/shared/device_error.h"
 #include "platform/shared/platform_calls.h"
 
-namespace dos::hosted {
+namespace dos::shared {
 
 HardErrorHandler& device_error_hook()
 {
@@ -18,4 +18,4 @@ void report_error(const char* message)
     fprintf(stderr, "qor: %s\n", message);
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

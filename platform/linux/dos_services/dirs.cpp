@@ -36,14 +36,14 @@ int16_t getcurdir(int16_t drive, char* directory)
     host::Run& r = host::run();
     host::DriveSlot* slot =
         host::drive_slot(drive == 0 ? r.current : static_cast<int16_t>(drive - 1));
-    return slot ? hosted::put_curdir(slot->cwd_text, directory) : -1;
+    return slot ? shared::put_curdir(slot->cwd_text, directory) : -1;
 }
 
 char* getcwd(char* buf, int16_t buflen)
 {
     host::Run& r = host::run();
     host::DriveSlot* slot = host::drive_slot(r.current);
-    return slot ? hosted::put_cwd(r.current, slot->cwd_text, buf, buflen) : nullptr;
+    return slot ? shared::put_cwd(r.current, slot->cwd_text, buf, buflen) : nullptr;
 }
 
 }  // namespace dos
@@ -121,7 +121,7 @@ int16_t chdir(const char* path)
                 return -1;
             }
             bool left_unsearched;
-            r.entered_unsearched = hosted::watch_walk_step(entered, p, &left_unsearched);
+            r.entered_unsearched = shared::watch_walk_step(entered, p, &left_unsearched);
             if (left_unsearched) {
                 host::note_past_dos_limits(static_cast<char>('A' + p.drive));
             }
@@ -136,7 +136,7 @@ int16_t chdir(const char* path)
             return -1;
         }
         bool left_unsearched;
-        r.entered_unsearched = hosted::watch_walk_step(entered, p, &left_unsearched);
+        r.entered_unsearched = shared::watch_walk_step(entered, p, &left_unsearched);
         if (left_unsearched) {
             host::note_past_dos_limits(static_cast<char>('A' + p.drive));
         }

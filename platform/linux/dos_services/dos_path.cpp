@@ -16,7 +16,7 @@ static bool drive_mapped(int16_t drive)
 
 bool split_dos_path(const char* path, DosPath* out)
 {
-    return hosted::split_dos_path(path, run().current, drive_mapped, out) &&
+    return shared::split_dos_path(path, run().current, drive_mapped, out) &&
            drive_mapped(out->drive);
 }
 

@@ -15,9 +15,9 @@
 
 namespace dos::host {
 
-using hosted::DosPath;
+using shared::DosPath;
 
-// Splits `path` (hosted::split_dos_path) on the run's drives. False for
+// Splits `path` (shared::split_dos_path) on the run's drives. False for
 // what DOS refuses: a drive letter without a drive, an empty name between
 // two separators.
 bool split_dos_path(const char* path, DosPath* out);

@@ -13,7 +13,7 @@
 namespace dos::host {
 
 // Exit status of a run ended by the device-error hook's abort answer.
-using hosted::kAbortStatus;
+using shared::kAbortStatus;
 
 // Exit status of a run whose QOR_DRIVES is malformed.
 constexpr int kDriveMapStatus = 2;

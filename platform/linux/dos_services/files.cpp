@@ -49,7 +49,7 @@ static int16_t open_handle(const char* path)
             return -1;
         }
         files[free_index] = OpenFile{run().current, std::move(catalog)};
-        return hosted::file_handle(free_index);
+        return shared::file_handle(free_index);
     }
     if (!path || !split_dos_path(path, &p) || p.parts.empty() || p.trailing_separator ||
         p.parts.back() == "." || p.parts.back() == ".." ||
@@ -73,7 +73,7 @@ static int16_t open_handle(const char* path)
             return -1;
         }
         files[free_index] = OpenFile{p.drive, std::move(file)};
-        return hosted::file_handle(free_index);
+        return shared::file_handle(free_index);
     });
 }
 
@@ -84,23 +84,23 @@ namespace dos {
 int16_t open(const char* path, int16_t access)
 {
     host::run();
-    return hosted::reads_only(access) ? host::open_handle(path) : -1;
+    return shared::reads_only(access) ? host::open_handle(path) : -1;
 }
 
 Stream* fopen(const char* path, const char* mode)
 {
     host::run();
-    if (!hosted::reads_only(mode)) {
+    if (!shared::reads_only(mode)) {
         return nullptr;
     }
     int16_t handle = host::open_handle(path);
-    return handle < 0 ? nullptr : hosted::stream_of(handle);
+    return handle < 0 ? nullptr : shared::stream_of(handle);
 }
 
 int16_t getftime(int16_t handle, ftime* ftimep)
 {
     host::run();
-    int i = hosted::file_index(handle);
+    int i = shared::file_index(handle);
     if (i < 0 || !host::files[i].file || !ftimep) {
         return -1;
     }

@@ -1,4 +1,4 @@
-// Device errors in the host services: the protocol of the hosted layer
+// Device errors in the host services: the protocol of the shared layer
 // (platform/shared/device_error.h), which hands each to the program's hook
 // from inside the service that met it.
 #pragma once
@@ -7,9 +7,9 @@
 
 namespace dos::host {
 
-using hosted::kMaxRetries;
-using hosted::raise_device_error;
-using hosted::retry_after_device_error;
-using hosted::with_device_errors;
+using shared::kMaxRetries;
+using shared::raise_device_error;
+using shared::retry_after_device_error;
+using shared::with_device_errors;
 
 }  // namespace dos::host

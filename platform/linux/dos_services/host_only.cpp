@@ -18,7 +18,7 @@
 #include "platform/linux/dos_services/run.h"
 #include "platform/linux/drive/reasons.h"
 
-namespace hosted {
+namespace host_only {
 
 std::string outside_path(const dos::ffblk* found)
 {
@@ -150,4 +150,4 @@ std::string for_output(const std::string& utf8)
     return utf8;
 }
 
-}  // namespace hosted
+}  // namespace host_only

@@ -269,7 +269,7 @@ void walk_tree(const OutsideWalk& w)
 }  // namespace
 }  // namespace dos::host
 
-namespace hosted {
+namespace host_only {
 
 bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
                   bool (*wanted)(const dos::ffblk*),
@@ -291,4 +291,4 @@ bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
     return true;
 }
 
-}  // namespace hosted
+}  // namespace host_only

@@ -96,7 +96,7 @@ void print_reasons_at_exit()
 
 // No exit steps: files are left to the system, only the console is given
 // back.
-void dos::hosted::abort_run()
+void dos::shared::abort_run()
 {
     host::shut_down_console();
     host::end_process(host::RunEnd::kAbort, kAbortStatus);

@@ -1,5 +1,5 @@
 // The ends of a run: a normal exit, a malformed drive map or QOR_SINCE (and
-// an abort answered by the device-error hook: hosted::abort_run).
+// an abort answered by the device-error hook: shared::abort_run).
 #pragma once
 
 namespace dos::host {

@@ -54,7 +54,7 @@ Run& run();
 // Starts the run afresh from QOR_DRIVES's and QOR_SINCE's values, in the
 // host directory host_cwd (null: the process's working directory); a
 // malformed map or a bad QOR_SINCE ends it (status 2). It leaves the
-// hooks of host.h as they are.
+// hooks of extras.h as they are.
 void start_run(const char* drive_map, const char* since, const char* host_cwd);
 
 // The drive `drive` (0 = A) when it has one, else null.
@@ -69,7 +69,7 @@ std::string dir_text(const DirPath& dir);
 std::string describe_dir(int16_t drive, const DirPath& dir);
 
 // The host's name of the entry of `dir` on `drive` that a search has just
-// found (outside.cpp; host.h has the forms). Empty when it has none.
+// found (outside.cpp; extras.h has the forms). Empty when it has none.
 std::string outside_path(int16_t drive, const DirPath& dir, const ffblk* found);
 
 // Pieces of the run kept by other files, restarted with it.

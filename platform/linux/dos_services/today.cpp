@@ -1,4 +1,4 @@
-// Today's date for the hosted clock (platform/shared/clock.cpp): the system
+// Today's date for the shared clock (platform/shared/clock.cpp): the system
 // clock in local time (so faketime moves it), unless another source is
 // installed.
 
@@ -22,7 +22,7 @@ void set_today_source(void (*source)(date* today))
 
 // Today's date: the installed source, else the clock. The run starts
 // first, as at every service.
-void dos::hosted::local_date(date* d)
+void dos::shared::local_date(date* d)
 {
     host::run();
     if (host::today_source) {

@@ -58,7 +58,7 @@ void clear_walk_errors()
 
 }  // namespace dos::host
 
-namespace dos::hosted {
+namespace dos::shared {
 
 void device_error_given_up(int16_t drive, int16_t code)
 {
@@ -76,4 +76,4 @@ void device_error_given_up(int16_t drive, int16_t code)
                           why);
 }
 
-}  // namespace dos::hosted
+}  // namespace dos::shared

@@ -27,7 +27,7 @@ constexpr int kWalkPassedOverStatus = 1;
 // Marks, while it lives, a call of the services as one of the walk's
 // reads of a directory (when `is_walk`): a search of the current
 // directory, a search going on, a step by one name. A device error that
-// the hook gives up in one (hosted::device_error_given_up) notes the
+// the hook gives up in one (shared::device_error_given_up) notes the
 // drive's current directory as a reason, or `dir` for a walk that makes no
 // directory current, and changes the run's normal end; so does a part of
 // a damaged image that the drive passes over in one. For a step into a

@@ -23,7 +23,7 @@ namespace dos::host {
 
 // A device error met by a drive, with its code and disk area
 // (platform/shared/device_error.h).
-using hosted::DeviceError;
+using shared::DeviceError;
 
 // One directory of a path below a drive's root.
 struct DirLevel {
