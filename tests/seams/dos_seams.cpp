@@ -3,8 +3,8 @@
 #include "seams/dos_seams.h"
 
 #include "platform/linux/dos_services/extras.h"
-#include "platform/linux/dos_services/harderr.h"
 #include "platform/linux/dos_services/run.h"
+#include "platform/shared/device_error.h"
 
 namespace dos::testing {
 
@@ -35,7 +35,7 @@ void set_today(int16_t year, int8_t month, int8_t day)
 
 int16_t raise_device_error(int16_t errval, int16_t ax)
 {
-    return host::raise_device_error(errval, ax);
+    return shared::raise_device_error(errval, ax);
 }
 
 }  // namespace dos::testing

@@ -7,11 +7,11 @@
 
 #include "platform/dos.h"
 #include "platform/linux/dos_services/dos_path.h"
-#include "platform/linux/dos_services/harderr.h"
 #include "platform/linux/dos_services/run.h"
 #include "platform/linux/dos_services/walk_errors.h"
 #include "platform/linux/drive/reasons.h"
 #include "platform/shared/current_dir.h"
+#include "platform/shared/device_error.h"
 
 namespace dos {
 
@@ -106,7 +106,7 @@ int16_t chdir(const char* path)
     bool one_name = !p.absolute && p.parts.size() == 1;
     bool down = one_name && p.parts[0] != "." && p.parts[0] != "..";
     host::WalkRead walk_read(one_name, nullptr, down ? p.parts[0].c_str() : nullptr);
-    return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
+    return shared::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
         if (p.absolute) {
             slot->drive->check_medium();
         } else {

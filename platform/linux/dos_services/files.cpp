@@ -6,11 +6,13 @@
 #include "platform/dos.h"
 #include "platform/linux/dos_services/backup_repository.h"
 #include "platform/linux/dos_services/dos_path.h"
-#include "platform/linux/dos_services/harderr.h"
 #include "platform/linux/dos_services/run.h"
+#include "platform/shared/device_error.h"
 #include "platform/shared/open_files.h"
 
 namespace dos::host {
+
+using shared::with_device_errors;
 
 struct OpenFile {
     int16_t drive = -1;
@@ -105,7 +107,7 @@ int16_t getftime(int16_t handle, ftime* ftimep)
         return -1;
     }
     host::OpenFile& f = host::files[i];
-    return host::with_device_errors<int16_t>(
+    return shared::with_device_errors<int16_t>(
         f.drive, -1, [&]() -> int16_t { return f.file->last_write(ftimep) ? 0 : -1; });
 }
 

@@ -19,12 +19,14 @@
 #include "platform/common/dos_names.h"
 #include "platform/dos.h"
 #include "platform/host_only.h"
-#include "platform/linux/dos_services/harderr.h"
 #include "platform/linux/dos_services/run.h"
 #include "platform/linux/dos_services/walk_errors.h"
+#include "platform/shared/device_error.h"
 
 namespace dos::host {
 namespace {
+
+using shared::with_device_errors;
 
 struct OutsideWalk {
     int16_t drive;
@@ -281,7 +283,7 @@ bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
     }
     dos::host::Drive* medium = slot->drive.get();
     dos::host::OutsideWalk w{drive, medium, medium->searches_whole(), enters, wanted, found};
-    bool ready = dos::host::with_device_errors<bool>(drive, false, [&] {
+    bool ready = dos::shared::with_device_errors<bool>(drive, false, [&] {
         w.medium->check_medium();
         return true;
     });

@@ -8,9 +8,9 @@
 #include "platform/linux/console/console_calls.h"
 #include "platform/linux/dos_services/backup_repository.h"
 #include "platform/linux/dos_services/dos_path.h"
-#include "platform/linux/dos_services/harderr.h"
 #include "platform/linux/dos_services/run.h"
 #include "platform/linux/dos_services/walk_errors.h"
+#include "platform/shared/device_error.h"
 
 namespace dos {
 
@@ -42,7 +42,7 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
     bool in_cwd =
         !p.absolute && p.parts.size() == 1 && p.parts[0].find_first_of("*?") != std::string::npos;
     host::WalkRead walk_read(in_cwd);
-    return host::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
+    return shared::with_device_errors<int16_t>(p.drive, -1, [&]() -> int16_t {
         if (in_cwd) {
             slot->drive->check_medium_by_search();
         } else {
@@ -86,7 +86,7 @@ int16_t findnext(ffblk* rec)
         return -1;
     }
     host::WalkRead walk_read(true);  // only a walk goes on with a search
-    return host::with_device_errors<int16_t>(
+    return shared::with_device_errors<int16_t>(
         drive, -1, [&]() -> int16_t { return slot->drive->find_next(rec) ? 0 : -1; });
 }
 
