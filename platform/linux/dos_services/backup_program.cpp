@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "platform/linux/dos_services/quote.h"
-#include "platform/linux/dos_services/run.h"
 
 namespace dos::host {
 
@@ -26,11 +25,6 @@ bool parse_backup_program(const char* text, BackupProgram fallback, BackupProgra
     }
     *error = quote_name(text) + " is no backup program QOR follows; give restic or borg";
     return false;
-}
-
-BackupProgram backup_program()
-{
-    return run().backup;
 }
 
 }  // namespace dos::host

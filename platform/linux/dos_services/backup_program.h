@@ -17,7 +17,4 @@ enum class BackupProgram { kRestic, kBorg };
 bool parse_backup_program(const char* text, BackupProgram fallback, BackupProgram* program,
                           std::string* error);
 
-// The run's backup program, as QOR_BACKUP named it when the run started.
-BackupProgram backup_program();
-
 }  // namespace dos::host
