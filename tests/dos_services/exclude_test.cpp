@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/dos_services/quote.h"
 #include "platform/linux/entry_rules/borg_patterns.h"
+#include "platform/linux/report/quote.h"
 #include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/report/reasons.h"
 #include "seams/dos_seams.h"
 #include "tree_search.h"
 

@@ -1,5 +1,5 @@
 // Names in messages, quoted as ls quotes them for a terminal.
-#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/report/quote.h"
 
 #include <gtest/gtest.h>
 

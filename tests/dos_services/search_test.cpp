@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "platform/linux/dos_services/run.h"
-#include "platform/linux/drive/reasons.h"
 #include "platform/linux/listings/listing_pool.h"
+#include "platform/linux/report/reasons.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
 #include "tree_search.h"

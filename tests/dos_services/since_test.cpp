@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/report/quote.h"
 #include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"

@@ -7,10 +7,10 @@
 
 #include <limits>
 
-#include "platform/linux/dos_services/quote.h"
 #include "platform/linux/dos_services/run.h"
-#include "platform/linux/drive/reasons.h"
 #include "platform/linux/packing/host_time.h"
+#include "platform/linux/report/quote.h"
+#include "platform/linux/report/reasons.h"
 
 namespace dos::host {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/linux/dos_services/dos_path.h"
 #include "platform/linux/dos_services/run.h"
 #include "platform/linux/dos_services/walk_errors.h"
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/report/reasons.h"
 #include "platform/shared/current_dir.h"
 #include "platform/shared/device_error.h"
 

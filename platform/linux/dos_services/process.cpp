@@ -11,10 +11,10 @@
 #include "platform/dos.h"
 #include "platform/linux/console/console_calls.h"
 #include "platform/linux/dos_services/extras.h"
-#include "platform/linux/dos_services/quote.h"
 #include "platform/linux/dos_services/run.h"
 #include "platform/linux/dos_services/walk_errors.h"
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/report/quote.h"
+#include "platform/linux/report/reasons.h"
 #include "platform/shared/platform_calls.h"
 
 namespace dos::host {

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "platform/linux/dos_services/backup_repository.h"
-#include "platform/linux/dos_services/drive_map.h"
-#include "platform/linux/dos_services/exclude_file.h"
 #include "platform/linux/dos_services/extras.h"
 #include "platform/linux/dos_services/process.h"
-#include "platform/linux/dos_services/since.h"
 #include "platform/linux/dos_services/walk_errors.h"
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/environment/drive_map.h"
+#include "platform/linux/environment/exclude_file.h"
+#include "platform/linux/environment/since.h"
 #include "platform/linux/fat/image_ref.h"
 #include "platform/linux/hostdir/host_drive.h"
+#include "platform/linux/report/reasons.h"
 
 namespace dos::host {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/linux/dos_services/backup_program.h"
 #include "platform/linux/drive/drive.h"
+#include "platform/linux/environment/backup_program.h"
 #include "platform/linux/listings/listing_pool.h"
 
 namespace dos::host {

@@ -4,7 +4,7 @@
 
 #include "platform/common/device_error_words.h"
 #include "platform/linux/dos_services/run.h"
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/report/reasons.h"
 #include "platform/shared/device_error.h"
 #include "platform/shared/platform_calls.h"
 

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/linux/entry_rules/shared_work.h"
+#include "platform/linux/work_sharing/shared_work.h"
 
 namespace dos::host {
 

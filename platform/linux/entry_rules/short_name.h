@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/entry_rules/shared_work.h"
+#include "platform/linux/work_sharing/shared_work.h"
 
 namespace dos::host {
 

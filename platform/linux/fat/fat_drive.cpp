@@ -11,11 +11,11 @@
 
 #include "platform/common/dos_names.h"
 #include "platform/linux/drive/drive.h"
-#include "platform/linux/drive/reasons.h"
 #include "platform/linux/fat/fat_outside.h"
 #include "platform/linux/fat/image_ref.h"
 #include "platform/linux/fat/volume.h"
 #include "platform/linux/packing/host_time.h"
+#include "platform/linux/report/reasons.h"
 
 namespace dos::host {
 namespace {

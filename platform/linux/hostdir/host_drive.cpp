@@ -12,12 +12,12 @@
 
 #include <algorithm>
 
-#include "platform/linux/drive/reasons.h"
 #include "platform/linux/listings/beneath.h"
 #include "platform/linux/listings/errors.h"
 #include "platform/linux/listings/listing_pool.h"
 #include "platform/linux/read_ahead/read_ahead.h"
 #include "platform/linux/read_ahead/walk_guess.h"
+#include "platform/linux/report/reasons.h"
 
 namespace dos::host {
 

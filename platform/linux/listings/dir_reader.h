@@ -20,8 +20,8 @@
 #include <string>
 
 #include "platform/linux/entry_rules/dos_attr.h"
-#include "platform/linux/entry_rules/shared_work.h"
 #include "platform/linux/listings/listing.h"
+#include "platform/linux/work_sharing/shared_work.h"
 
 namespace dos::host {
 

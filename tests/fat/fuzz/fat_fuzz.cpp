@@ -24,7 +24,7 @@
 #include "compact_image.h"
 #include "platform/common/dos_names.h"
 #include "platform/linux/drive/drive.h"
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/report/reasons.h"
 
 namespace {
 

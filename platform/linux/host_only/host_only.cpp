@@ -14,9 +14,9 @@
 #include "platform/linux/console/console_calls.h"
 #include "platform/linux/dos_services/backup_repository.h"
 #include "platform/linux/dos_services/extras.h"
-#include "platform/linux/dos_services/quote.h"
 #include "platform/linux/dos_services/run.h"
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/report/quote.h"
+#include "platform/linux/report/reasons.h"
 
 namespace host_only {
 

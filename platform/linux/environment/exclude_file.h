@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/linux/dos_services/backup_program.h"
 #include "platform/linux/entry_rules/dos_attr.h"
+#include "platform/linux/environment/backup_program.h"
 
 namespace dos::host {
 

@@ -1,6 +1,6 @@
 // Reading QOR_SINCE.
 
-#include "platform/linux/dos_services/since.h"
+#include "platform/linux/environment/since.h"
 
 #include <errno.h>
 #include <string.h>
@@ -8,7 +8,7 @@
 
 #include <limits>
 
-#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/report/quote.h"
 #include "platform/linux/repository/last_backup.h"
 
 namespace dos::host {

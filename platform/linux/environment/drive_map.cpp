@@ -1,10 +1,10 @@
 // Parsing of the drive map.
 
-#include "platform/linux/dos_services/drive_map.h"
+#include "platform/linux/environment/drive_map.h"
 
 #include <string_view>
 
-#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/report/quote.h"
 
 namespace dos::host {
 

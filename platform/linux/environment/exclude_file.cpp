@@ -1,6 +1,6 @@
 // Reading QOR_EXCLUDE.
 
-#include "platform/linux/dos_services/exclude_file.h"
+#include "platform/linux/environment/exclude_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/linux/dos_services/quote.h"
 #include "platform/linux/entry_rules/borg_patterns.h"
+#include "platform/linux/report/quote.h"
 
 namespace dos::host {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/report/quote.h"
 
 #include <stdio.h>
 

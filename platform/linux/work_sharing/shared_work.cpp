@@ -1,6 +1,6 @@
 // Work in chunks, taken by whichever threads come.
 
-#include "platform/linux/entry_rules/shared_work.h"
+#include "platform/linux/work_sharing/shared_work.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Reading QOR_BACKUP.
 
-#include "platform/linux/dos_services/backup_program.h"
+#include "platform/linux/environment/backup_program.h"
 
 #include <string.h>
 
-#include "platform/linux/dos_services/quote.h"
+#include "platform/linux/report/quote.h"
 
 namespace dos::host {
 

@@ -1,6 +1,6 @@
 // The reasons of a run. Drives may note them from the helper threads that
 // read ahead, so the list is guarded.
-#include "platform/linux/drive/reasons.h"
+#include "platform/linux/report/reasons.h"
 
 #include <errno.h>
 #include <fcntl.h>
