@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "../dos_services/tree_search.h"
 #include "platform/linux/report/quote.h"
 #include "seams/dos_seams.h"
 #include "support/ctime.h"
 #include "support/scratch.h"
-#include "tree_search.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "../dos_services/tree_search.h"
 #include "platform/linux/report/reasons.h"
 #include "seams/dos_seams.h"
-#include "tree_search.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "../dos_services/tree_search.h"
 #include "platform/common/dos_names.h"
 #include "platform/linux/entry_rules/short_name.h"
 #include "seams/dos_seams.h"
-#include "tree_search.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // defaults where a file has none.
 #include <gtest/gtest.h>
 
+#include "../dos_services/tree_search.h"
 #include "platform/linux/entry_rules/dos_attr.h"
 #include "seams/dos_seams.h"
-#include "tree_search.h"
 
 namespace {
 

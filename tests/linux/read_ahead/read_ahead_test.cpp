@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../dos_services/tree_search.h"
 #include "platform/linux/dos_services/run.h"
 #include "platform/linux/entry_rules/name_sort.h"
 #include "platform/linux/entry_rules/short_name.h"
@@ -19,7 +20,6 @@
 #include "platform/linux/listings/listing_pool.h"
 #include "seams/dos_seams.h"
 #include "seams/host_drive_seams.h"
-#include "tree_search.h"
 
 namespace {
 
