@@ -130,7 +130,7 @@ CatalogBackup catalog_backup(const char* catalog, int16_t drive)
         return out;
     }
     DriveSlot* slot = drive_slot(drive);
-    std::string root = slot ? slot->drive->host_root() : "";
+    std::string root = slot ? host_root(*slot->drive) : "";
     char letter = static_cast<char>('A' + (drive >= 0 && drive < 26 ? drive : 2));
     // restic's snapshots hold host paths: a drive without one has none.
     LastBackup last;

@@ -55,7 +55,8 @@ static std::string cp437_form(std::string_view part)
 
 bool typed_name11(Drive& drive, const DirPath& dir, std::string_view part, bool wild, char out[11])
 {
-    if (may_be_host_name(part, wild) && drive.find_host_name(dir, part, out)) {
+    HostNames* names = drive.host_names();
+    if (names && may_be_host_name(part, wild) && names->find_host_name(dir, part, out)) {
         return true;
     }
     std::string converted = cp437_form(part);

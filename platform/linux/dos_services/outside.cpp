@@ -26,7 +26,7 @@ std::string outside_path(int16_t drive, const DirPath& dir, const ffblk* found)
     } catch (const DeviceError&) {
         return {};  // the entry was just found; a device error now leaves it unnamed
     }
-    if (path.empty() || !slot->drive->host_root().empty())
+    if (path.empty() || !host_root(*slot->drive).empty())
         return path;
     return with_letter(drive, path);
 }
@@ -49,7 +49,7 @@ std::string describe_dir(int16_t drive, const DirPath& dir)
     } catch (const DeviceError&) {
         path.clear();
     }
-    if (!slot->drive->host_root().empty())
+    if (!host_root(*slot->drive).empty())
         return path;
     return slot->mapped + ":\\" + (path.empty() ? dir_text(dir) : path);
 }

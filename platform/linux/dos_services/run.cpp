@@ -119,7 +119,7 @@ static bool locate_start(Run& r, const std::string& cwd)
     size_t best_len = 0;
     for (int d = 0; d < 26; d++) {
         Drive* drive = r.drives[d].drive.get();
-        size_t len = drive ? holds(real_path(drive->host_root()), cwd) : 0;
+        size_t len = drive ? holds(real_path(host_root(*drive)), cwd) : 0;
         if (len > best_len) {
             best = d;
             best_len = len;
@@ -128,10 +128,11 @@ static bool locate_start(Run& r, const std::string& cwd)
     if (best < 0) {
         return false;
     }
-    Drive* host = r.drives[best].drive.get();
+    Drive* drive = r.drives[best].drive.get();
+    HostNames* host = drive->host_names();
     DirPath dir;
     try {
-        host->check_medium();
+        drive->check_medium();
         size_t pos = best_len;
         while (pos < cwd.size()) {
             size_t start = cwd.find_first_not_of('/', pos);

@@ -43,6 +43,48 @@ class File {
     virtual bool last_write(ftime* out) = 0;
 };
 
+// What a drive over a host directory answers beside DOS's searches: the
+// host's names of its entries, and a whole directory in one call.
+class HostNames {
+  public:
+    // The host directory the drive shows, so that a run can start where
+    // the process's working directory is.
+    virtual std::string host_root() const = 0;
+    // The subdirectory of `dir` whose host name is `host_name`; false when
+    // the drive does not show it.
+    virtual bool find_host_subdir(const DirPath& dir, const std::string& host_name,
+                                  DirLevel* out) = 0;
+    // The 11-byte short name of the entry of `dir` (file or directory) that
+    // the host knows as `host_name`, an exact match first, else one that
+    // differs only in ASCII case; false when none does. A typed name that
+    // is no 8.3 name reaches its entry this way, as the long and the short
+    // name both do on Windows.
+    virtual bool find_host_name(const DirPath& dir, std::string_view host_name,
+                                char name11[11]) = 0;
+
+    // A whole directory in one call, for the host's view of a tree: every
+    // entry that a search of `dir` with the template "????????.???" and
+    // attribute `attrib` finds, handed to `sink` with the entry's name on
+    // the host: the directories first, then the other entries, each in the
+    // search's order. The record of an entry handed with its host name has
+    // no short name (ff_name empty; "." and ".." keep theirs), since the
+    // host's view names entries by host names alone. Nothing is handed
+    // before the directory has been read whole, so a DeviceError thrown
+    // here leaves nothing half told. False when the directory cannot be
+    // searched (as find_first's false).
+    class EntrySink {
+      public:
+        virtual void entry(const ffblk& rec, std::string_view host_name) = 0;
+
+      protected:
+        ~EntrySink() = default;
+    };
+    virtual bool search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink) = 0;
+
+  protected:
+    ~HostNames() = default;
+};
+
 class Drive {
   public:
     virtual ~Drive() = default;
@@ -70,51 +112,9 @@ class Drive {
     // A regular file of `dir`, read only, for its last-write time.
     virtual std::unique_ptr<File> open(const DirPath& dir, const char name[11]) = 0;
 
-    // Drives over a host directory: that directory (empty for other kinds),
-    // so that a run can start where the process's working directory is.
-    virtual std::string host_root() const { return {}; }
-    // The subdirectory of `dir` whose host name is `host_name`; false when
-    // the drive does not show it, or has no host names.
-    virtual bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out)
-    {
-        (void)dir, (void)host_name, (void)out;
-        return false;
-    }
-    // The 11-byte short name of the entry of `dir` (file or directory) that
-    // the host knows as `host_name`, an exact match first, else one that
-    // differs only in ASCII case; false when none does, or the drive has
-    // no host names. A typed name that is no 8.3 name reaches its entry
-    // this way, as the long and the short name both do on Windows.
-    virtual bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11])
-    {
-        (void)dir, (void)host_name, (void)name11;
-        return false;
-    }
+    // The host names of a drive over a host directory; null for other kinds.
+    virtual HostNames* host_names() { return nullptr; }
 
-    // A whole directory in one call, for the host's view of a tree: every
-    // entry that a search of `dir` with the template "????????.???" and
-    // attribute `attrib` finds, handed to `sink` with the entry's name on
-    // the host: the directories first, then the other entries, each in the
-    // search's order. The record of an entry handed with its host name has
-    // no short name (ff_name empty; "." and ".." keep theirs), since the
-    // host's view names entries by host names alone. Nothing is handed
-    // before the directory has been read whole, so a DeviceError thrown
-    // here leaves nothing half told. False when the directory cannot be
-    // searched (as find_first's false), or when the drive has no such
-    // search (searches_whole()).
-    class EntrySink {
-      public:
-        virtual void entry(const ffblk& rec, std::string_view host_name) = 0;
-
-      protected:
-        ~EntrySink() = default;
-    };
-    virtual bool searches_whole() const { return false; }
-    virtual bool search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink)
-    {
-        (void)dir, (void)attrib, (void)sink;
-        return false;
-    }
     // Where an entry is outside the DOS view, for the host's list of
     // changed files and for its messages: `found` is the record of a search
     // of `dir` that has just found the entry, or null for `dir` itself. A
@@ -128,6 +128,13 @@ class Drive {
         return {};
     }
 };
+
+// The host directory that `drive` shows; empty for a drive of another kind.
+inline std::string host_root(Drive& drive)
+{
+    HostNames* names = drive.host_names();
+    return names ? names->host_root() : std::string();
+}
 
 // A drive read from a FAT image file or block device (fat_drive.cpp).
 std::unique_ptr<Drive> make_image_drive(const std::string& image);

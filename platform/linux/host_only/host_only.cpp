@@ -102,7 +102,7 @@ std::string outside_root(int16_t drive)
     dos::host::DriveSlot* slot = dos::host::drive_slot(drive);
     if (!slot)
         return {};
-    std::string root = slot->drive->host_root();
+    std::string root = dos::host::host_root(*slot->drive);
     if (root.empty())
         return std::string(1, static_cast<char>('A' + drive)) + ":\\";
     if (root.back() != '/')

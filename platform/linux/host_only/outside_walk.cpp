@@ -31,7 +31,7 @@ using shared::with_device_errors;
 struct OutsideWalk {
     int16_t drive;
     Drive* medium;
-    bool whole;  // the drive searches a whole directory in one call
+    HostNames* whole;  // the drive's host names, which search a whole directory in one call
     bool (*enters)(const ffblk*);
     bool (*wanted)(const ffblk*);
     void (*found)(const std::string&, uint32_t);
@@ -60,7 +60,7 @@ void search(const OutsideWalk& w, const DirPath& dir, uint8_t attrib, Each&& eac
 {
     WalkRead walk_read(true, &dir);
     if (w.whole) {
-        struct Sink final : Drive::EntrySink {
+        struct Sink final : HostNames::EntrySink {
             Each& each;
             explicit Sink(Each& e) : each(e) {}
             void entry(const ffblk& rec, std::string_view host_name) override
@@ -69,7 +69,7 @@ void search(const OutsideWalk& w, const DirPath& dir, uint8_t attrib, Each&& eac
             }
         } sink(each);
         with_device_errors<bool>(w.drive, false,
-                                 [&] { return w.medium->search_whole(dir, attrib, sink); });
+                                 [&] { return w.whole->search_whole(dir, attrib, sink); });
         return;
     }
     ffblk rec;
@@ -282,7 +282,7 @@ bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
         return true;  // no drive: nothing to walk
     }
     dos::host::Drive* medium = slot->drive.get();
-    dos::host::OutsideWalk w{drive, medium, medium->searches_whole(), enters, wanted, found};
+    dos::host::OutsideWalk w{drive, medium, medium->host_names(), enters, wanted, found};
     bool ready = dos::shared::with_device_errors<bool>(drive, false, [&] {
         w.medium->check_medium();
         return true;

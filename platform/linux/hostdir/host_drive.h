@@ -32,7 +32,7 @@ namespace dos::host {
 class ListingPool;
 class ReadAhead;
 
-class HostDrive : public Drive {
+class HostDrive : public Drive, public HostNames {
   public:
     // `pool` keeps the listings of its searches and must outlive the
     // drive; `rule` decides the archive bit of files that carry no stored
@@ -48,11 +48,12 @@ class HostDrive : public Drive {
     bool find_next(ffblk* rec) override;
     std::unique_ptr<File> open(const DirPath& dir, const char name[11]) override;
 
+    HostNames* host_names() override { return this; }
+    std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
+
     std::string host_root() const override { return root_; }
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
     bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
-    std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
-    bool searches_whole() const override { return true; }
     bool search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink) override;
 
     // The read-ahead, once the first search that asks for subdirectories

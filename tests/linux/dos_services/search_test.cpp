@@ -350,7 +350,7 @@ TEST(Search, ADirectoryReplacedAfterItsParentsReadIsReadAsItself)
 }
 
 // What a whole-directory search hands, an entry a line: "SHORT=host".
-struct Collect final : dos::host::Drive::EntrySink {
+struct Collect final : dos::host::HostNames::EntrySink {
     Names got;
     void entry(const dos::ffblk& rec, std::string_view host_name) override
     {
@@ -369,8 +369,10 @@ TEST(Search, ADosSearchNeverTakesWhatWasReadAheadForTheHostView)
     tree.file("Long Folder/some long name.txt");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
     dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
+    dos::host::HostNames* names = drive->host_names();
+    ASSERT_TRUE(names);
     Collect root;
-    ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, root));
+    ASSERT_TRUE(names->search_whole({}, dos::FA_DIREC, root));
     if (dos::host::testing::read_ahead_helpers(drive) == 0) {
         GTEST_SKIP() << "one core: nothing is read ahead";
     }
@@ -426,12 +428,13 @@ TEST(Search, AWholeDirectoryComesInOneCall)
     tree.file("a.txt");
     dos::testing::reset(("C=" + tree.root()).c_str(), tree.root().c_str());
     dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
+    dos::host::HostNames* names = drive->host_names();
     Collect root;
-    ASSERT_TRUE(drive->searches_whole());
-    ASSERT_TRUE(drive->search_whole({}, dos::FA_DIREC, root));
+    ASSERT_TRUE(names);
+    ASSERT_TRUE(names->search_whole({}, dos::FA_DIREC, root));
     EXPECT_EQ(root.got, (Names{"=A Dir", "=Gone", "=Swapped", "=a.txt", "=b file.txt"}));
     Collect a_dir;
-    ASSERT_TRUE(drive->search_whole({dos::host::DirLevel{"", "A Dir"}}, dos::FA_DIREC, a_dir));
+    ASSERT_TRUE(names->search_whole({dos::host::DirLevel{"", "A Dir"}}, dos::FA_DIREC, a_dir));
     EXPECT_EQ(a_dir.got, (Names{".=", "..="}));
 
     tree.remove("Gone");
@@ -441,7 +444,7 @@ TEST(Search, AWholeDirectoryComesInOneCall)
     for (const char* name : {"Gone", "Swapped"}) {
         Collect sub;
         dos::host::DirPath dir = {dos::host::DirLevel{name, name}};
-        EXPECT_FALSE(drive->search_whole(dir, dos::FA_DIREC, sub)) << name;
+        EXPECT_FALSE(names->search_whole(dir, dos::FA_DIREC, sub)) << name;
         EXPECT_TRUE(sub.got.empty()) << name;
     }
     std::vector<dos::host::Reason> reasons = dos::host::take_reasons();
@@ -460,7 +463,7 @@ std::string fields_of(const std::string& name, const dos::ffblk& rec)
     return name + " " + std::to_string(rec.ff_fsize) + " " + hex;
 }
 
-struct Fields final : dos::host::Drive::EntrySink {
+struct Fields final : dos::host::HostNames::EntrySink {
     Names got;
     void entry(const dos::ffblk& rec, std::string_view host_name) override
     {
@@ -504,8 +507,9 @@ TEST(Search, ABigDirectoryShowsEachEntryInNameOrderWithItsOwnFields)
     EXPECT_EQ(dos_view, expected);
 
     Fields host_view;
-    dos::host::Drive* drive = dos::host::drive_slot(2)->drive.get();
-    ASSERT_TRUE(drive->search_whole({dos::host::DirLevel{"BIG", "BIG"}}, 0, host_view));
+    dos::host::HostNames* names_on_host = dos::host::drive_slot(2)->drive->host_names();
+    ASSERT_TRUE(names_on_host);
+    ASSERT_TRUE(names_on_host->search_whole({dos::host::DirLevel{"BIG", "BIG"}}, 0, host_view));
     EXPECT_EQ(host_view.got, expected);
 }
 
