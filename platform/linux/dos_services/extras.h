@@ -50,10 +50,6 @@ void set_today_source(void (*source)(date* today));
 // Documents\a.txt"). Empty when the entry cannot be named (gone since).
 std::string outside_path(const ffblk* found);
 
-// Whether some directory could not be searched or entered (a reason was
-// noted for it): a list of the run's files may miss some.
-bool some_directory_unsearched();
-
 // Prints each reason noted since the run started once on standard error,
 // "qor: WHERE: WHY", and forgets them. Every end through exit() of a run
 // started on first use (run.h) calls it after the console is given back;

@@ -68,11 +68,6 @@ void print_reasons()
     }
 }
 
-bool some_directory_unsearched()
-{
-    return any_unsearched();
-}
-
 // Every end of a run through exit() passes here, whoever calls it (the
 // services, the console at the end of input, the host's own options): the
 // console first, so that the reasons come below the last screen.

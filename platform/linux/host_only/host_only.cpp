@@ -53,7 +53,7 @@ std::string why_no_drive(char letter)
 // The end of the run tells the reasons (dos::exit).
 bool tell_unsearched()
 {
-    return dos::host::some_directory_unsearched();
+    return dos::host::any_unsearched();
 }
 
 bool names_repository(const char* catalog)
