@@ -1,13 +1,18 @@
 // The calls of this shared layer into the platform above it: the whole
 // interface that each hosted platform (the Linux one in platform/linux, the
-// Windows one in platform/win32) implements for it. The shared layer calls
+// Windows one in platform/win32) implements for it: the device-error
+// protocol's, the DOS services', and the console's. The shared layer calls
 // nothing else of a platform, and includes no platform's header: the
 // platform links these in, as the object libraries of this folder let it.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
+
 #include "platform/dos.h"
+#include "platform/shared/drives.h"
 #include "platform/shared/screen_model.h"
 
 namespace dos::shared {
@@ -28,6 +33,54 @@ void device_error_given_up(int16_t drive, int16_t code);
 
 // Today's date in local time.
 void local_date(date* today);
+
+// The run of the services: their state (drives.h), the run started on
+// first use.
+ServiceState& services();
+
+// The drive `drive` (0 = A) when the run has one, else null.
+DriveSlot* drive_slot(int16_t drive);
+
+// Looked for at each search, as often as DOS looks for Ctrl-Break: Linux
+// ends the run on Ctrl-\ typed meanwhile.
+void at_search();
+
+// A catalog's name that stands for no file of a drive (Linux: a backup
+// program's repository, for the catalog of its last backup): true when
+// `path` is one, findfirst's answer in *found and `rec`; the same for
+// open, a file of the catalog (null when `path` is none).
+bool find_catalog(const char* path, ffblk* rec, int16_t* found);
+std::unique_ptr<File> open_catalog(const char* path);
+
+// The directory `dir` of `drive` cannot be made current: its DOS path is
+// longer than DOS allows (kMaxCurDir).
+void note_too_long(int16_t drive, const DirPath& dir);
+
+// The walk left `dir` of `drive` unsearched (current_dir.h's
+// watch_walk_step): it lies past the depth the walk searches.
+void note_left_unsearched(int16_t drive, const DirPath& dir);
+
+// Marks, while it lives, a call of the services as one of the walk's
+// reads of a directory (when `is_walk`): a search of the current
+// directory, a search going on, a step by one name. A device error that
+// the hook gives up in one (device_error_given_up) is the walk's: the
+// platform may note the drive's current directory, or `dir` for a walk
+// that makes no directory current, with `step`, the name of the
+// subdirectory a step enters. The platform defines its constructor and
+// destructor.
+class WalkRead {
+  public:
+    explicit WalkRead(bool is_walk, const DirPath* dir = nullptr, const char* step = nullptr);
+    ~WalkRead();
+    WalkRead(const WalkRead&) = delete;
+    WalkRead& operator=(const WalkRead&) = delete;
+
+  private:
+    bool outer_;                // the read this one is within is the walk's
+    const DirPath* outer_dir_;  // its directory, its step
+    const char* outer_step_;
+    size_t passed_over_before_;  // what the platform counted when the call began
+};
 
 }  // namespace dos::shared
 

@@ -1,4 +1,4 @@
-// findfirst and findnext over the system's directory searches. A search
+// The system's directory searches as the DOS services' searches. A search
 // lives in its record: the record names a slot of the layer's table, which
 // holds the system's search, the pattern and the attribute, so searches in
 // different records go on independently and later directory changes play
@@ -7,10 +7,13 @@
 
 #include <string.h>
 
+#include "platform/common/dos_names.h"
 #include "platform/dos.h"
+#include "platform/shared/drive.h"
 #include "platform/win32/dos_name.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/run.h"
 #include "platform/win32/system.h"
 #include "platform/win32/system_errors.h"
 #include "platform/win32/unicode.h"
@@ -20,11 +23,10 @@ namespace {
 
 constexpr int kSearches = 32;  // more than a walk's 15 depths, the file search and the catalog's
 
-// Where a record keeps its search: the drive + 1 (0: no search), the
-// slot's serial number, the slot.
-constexpr int kRecordDrive = 0;
-constexpr int kRecordSerial = 1;
-constexpr int kRecordSlot = 5;
+// Where a record keeps its search, in the drive's own bytes: the slot's
+// serial number, the slot.
+constexpr int kRecordSerial = shared::kSearchPrivate;
+constexpr int kRecordSlot = shared::kSearchPrivate + 4;
 
 struct Search {
     HANDLE handle = INVALID_HANDLE_VALUE;  // the system's search; invalid: the slot is free
@@ -101,7 +103,6 @@ bool next_match(Search& s, WIN32_FIND_DATAW& entry, ffblk* rec)
 
 void note_search(ffblk* rec, int slot)
 {
-    rec->ff_reserved[kRecordDrive] = static_cast<char>(searches[slot].drive + 1);
     memcpy(rec->ff_reserved + kRecordSerial, &searches[slot].serial, sizeof(uint32_t));
     rec->ff_reserved[kRecordSlot] = static_cast<char>(slot);
 }
@@ -124,78 +125,53 @@ uint8_t dos_attrib(DWORD attributes)
 
 }  // namespace dos::win32
 
-namespace dos {
-
-int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
-{
-    if (!rec)
-        return -1;
-    rec->ff_reserved[win32::kRecordDrive] = 0;  // no search until one starts
-    win32::DosPath p;
-    if (!pathname || !win32::split_dos_path(pathname, &p) || p.parts.empty() ||
-        p.trailing_separator)
-        return -1;
-    win32::run().entered_unsearched = -1;  // a directory entered is searched (drives.cpp)
-    return win32::with_device_errors<int16_t>(p.drive, win32::kAreaDirectory, -1, [&]() -> int16_t {
-        win32::Dir dir;
-        char pattern[11];
-        if (!win32::resolve_dir(p, p.parts.size() - 1, &dir) ||
-            !win32::typed_name11(p.drive, dir, p.parts.back(), true, pattern))
-            return -1;
-        WIN32_FIND_DATAW entry;
-        HANDLE h = FindFirstFileW(win32::join(dir.win, L"*").c_str(), &entry);
-        if (h == INVALID_HANDLE_VALUE) {
-            DWORD error = GetLastError();
-            win32::throw_device_error(error, p.drive);
-            if (error == ERROR_ACCESS_DENIED)
-                win32::note_unsearched(dir.win, "cannot be searched: access denied");
-            return -1;  // an empty root: nothing to find
-        }
-        int slot = win32::take_slot();
-        win32::Search& s = win32::searches[slot];
-        s.handle = h;
-        s.serial = ++win32::last_serial;
-        s.drive = p.drive;
-        memcpy(s.pattern, pattern, sizeof pattern);
-        s.attrib = static_cast<uint8_t>(attrib);
-        if (!win32::next_match(s, entry, rec))
-            return -1;
-        win32::note_search(rec, slot);
-        return 0;
-    });
-}
-
-// Continues the search held in the record; a record whose search has
-// ended, or gave way to a later one, finds nothing more.
-int16_t findnext(ffblk* rec)
-{
-    if (!rec || rec->ff_reserved[win32::kRecordDrive] == 0)
-        return -1;
-    int slot = static_cast<uint8_t>(rec->ff_reserved[win32::kRecordSlot]);
-    uint32_t serial;
-    memcpy(&serial, rec->ff_reserved + win32::kRecordSerial, sizeof serial);
-    if (slot >= win32::kSearches || win32::searches[slot].serial != serial ||
-        win32::searches[slot].handle == INVALID_HANDLE_VALUE)
-        return -1;
-    win32::Search& s = win32::searches[slot];
-    return win32::with_device_errors<int16_t>(s.drive, win32::kAreaDirectory, -1, [&]() -> int16_t {
-        if (s.handle == INVALID_HANDLE_VALUE)
-            return -1;  // a retry after the error closed the search
-        WIN32_FIND_DATAW entry;
-        if (!FindNextFileW(s.handle, &entry)) {
-            DWORD error = GetLastError();
-            win32::close_search(s);
-            if (error != ERROR_NO_MORE_FILES)
-                win32::throw_device_error(error, s.drive);
-            return -1;
-        }
-        return win32::next_match(s, entry, rec) ? 0 : -1;
-    });
-}
-
-}  // namespace dos
-
 namespace dos::win32 {
+
+bool find_first_entry(int16_t drive, const std::wstring& dir, ffblk* rec)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE h = FindFirstFileW(join(dir, L"*").c_str(), &entry);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        throw_device_error(error, drive);
+        if (error == ERROR_ACCESS_DENIED)
+            note_unsearched(dir, "cannot be searched: access denied");
+        return false;  // an empty root: nothing to find
+    }
+    int slot = take_slot();
+    Search& s = searches[slot];
+    s.handle = h;
+    s.serial = ++last_serial;
+    s.drive = drive;
+    memcpy(s.pattern, rec->ff_reserved + shared::kSearchTemplate, sizeof s.pattern);
+    s.attrib = static_cast<uint8_t>(rec->ff_reserved[shared::kSearchAttrib]);
+    if (!next_match(s, entry, rec))
+        return false;
+    note_search(rec, slot);
+    return true;
+}
+
+// A record whose search has ended, or gave way to a later one, finds
+// nothing more.
+bool find_next_entry(ffblk* rec)
+{
+    int slot = static_cast<uint8_t>(rec->ff_reserved[kRecordSlot]);
+    uint32_t serial;
+    memcpy(&serial, rec->ff_reserved + kRecordSerial, sizeof serial);
+    if (slot >= kSearches || searches[slot].serial != serial ||
+        searches[slot].handle == INVALID_HANDLE_VALUE)
+        return false;
+    Search& s = searches[slot];
+    WIN32_FIND_DATAW entry;
+    if (!FindNextFileW(s.handle, &entry)) {
+        DWORD error = GetLastError();
+        close_search(s);
+        if (error != ERROR_NO_MORE_FILES)
+            throw_device_error(error, s.drive);
+        return false;
+    }
+    return next_match(s, entry, rec);
+}
 
 void close_all_searches()
 {

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/shared/platform_calls.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/run.h"
 #include "platform/win32/system.h"
@@ -82,7 +83,11 @@ std::string outside_path(const dos::ffblk* found)
 {
     if (!found)
         return {};
-    const std::wstring& dir = dos::win32::current_dir(dos::win32::run().current).win;
+    dos::win32::Run& r = dos::win32::run();
+    dos::shared::DriveSlot* slot = dos::shared::drive_slot(r.current);
+    if (!slot)
+        return {};
+    std::wstring dir = dos::win32::system_path(r.current, slot->cwd);
     std::wstring long_form = long_dir(dir);
     if (long_form.empty())
         return {};

@@ -136,7 +136,7 @@ bool walk_outside(int16_t drive, bool (*enters)(const dos::ffblk*),
 {
     using dos::win32::Level;
     std::vector<Level> levels(1);
-    levels[0].path = dos::win32::root_of(drive).win;
+    levels[0].path = dos::win32::root_of(drive);
     dos::win32::read_subdirs(drive, &levels[0], enters);
     while (!levels.empty()) {
         Level& top = levels.back();

@@ -1,37 +1,12 @@
-// DOS paths: an optional drive letter and colon, "\" (or "/") for the root
-// and between names, "." and "..", names in any case; and their way to the
-// system's directories.
+// System paths of the run's drives: the long form of a path, and the
+// failures of a call on a path told apart as device errors.
 #pragma once
 
 #include <stdint.h>
 
 #include <string>
-#include <vector>
-
-#include "platform/shared/path_split.h"
-#include "platform/win32/run.h"
 
 namespace dos::win32 {
-
-using shared::DosPath;
-
-// Splits path (shared::split_dos_path). False for what DOS refuses: a
-// drive the system has not, an empty name between two separators.
-bool split_dos_path(const char* path, DosPath* out);
-
-// The 11-byte name that the typed name `part` stands for in `dir` on
-// drive: when it is no 8.3 name (nor "." or "..", nor holds a wildcard),
-// the short name of the entry whose long name it is, as every program of
-// the system finds a file by its long name; else its DOS form
-// (parse_name11, `wild` allowing wildcards). False when it has neither.
-// Throws DeviceError.
-bool typed_name11(int16_t drive, const Dir& dir, const std::string& part, bool wild, char out[11]);
-
-// Follows the first count parts from the root or the drive's current
-// directory; every name must be a directory's DOS name or long name
-// (typed_name11). False when one is
-// not, or ".." would climb above the root. Throws DeviceError.
-bool resolve_dir(const DosPath& path, size_t count, Dir* out);
 
 // The long form of a system path "X:\A\B": each level below the root by
 // the name its entry has (FindFirstFileW's cFileName), so a short name

@@ -1,7 +1,7 @@
 // The normal end of a run, and what the C runtime does before main.
-#include "platform/win32/process.h"
-
 #include "platform/dos.h"
+#include "platform/shared/drives.h"
+#include "platform/win32/find.h"
 #include "platform/win32/session.h"
 #include "platform/win32/system.h"
 
@@ -16,7 +16,7 @@ namespace dos {
 
 void exit(int16_t status)
 {
-    win32::close_all_files();
+    shared::close_all_files();
     win32::close_all_searches();
     console::win32::shutdown();
     ExitProcess(static_cast<UINT>(status & 0xFF));

@@ -1,7 +1,13 @@
-// The run's drives and current directories.
+// The run's drives and current directories, and what the shared services
+// ask of the Windows run.
 #include "platform/win32/run.h"
 
+#include <algorithm>
+
+#include "platform/common/dos_limits.h"
+#include "platform/shared/platform_calls.h"
 #include "platform/win32/dos_name.h"
+#include "platform/win32/drive.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/system.h"
 #include "platform/win32/unicode.h"
@@ -29,6 +35,66 @@ std::wstring system_cwd()
     return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring();
 }
 
+// The names of a system path below "X:\".
+std::vector<std::wstring> levels_of(const std::wstring& path)
+{
+    std::vector<std::wstring> names;
+    size_t at = 3;
+    while (at < path.size()) {
+        size_t end = path.find(L'\\', at);
+        if (end == std::wstring::npos)
+            end = path.size();
+        if (end > at)
+            names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+// A directory of the system (an absolute path on the drive) in DOS's view:
+// each name as its short name, when every one has one and the whole fits
+// DOS's limit; else each level by its name on the system alone, with no
+// DOS name.
+shared::DirPath dir_from_system(const std::wstring& path)
+{
+    wchar_t short_path[MAX_PATH];
+    DWORD n = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
+    std::wstring shortened = n > 0 && n < MAX_PATH ? std::wstring(short_path, n) : path;
+    shared::DirPath dir;
+    for (const std::wstring& level : levels_of(shortened)) {
+        std::string bytes;
+        char name[13];
+        if (!from_system(level.c_str(), &bytes) || !dos_name_of_stored(bytes.c_str(), name)) {
+            dir.clear();
+            break;
+        }
+        dir.push_back(shared::DirLevel{name, "", 0});
+    }
+    if (!dir.empty() && shared::dir_text(dir).size() <= kMaxCurDir)
+        return dir;
+    if (levels_of(shortened).empty())
+        return {};  // the root
+    dir.clear();
+    for (const std::wstring& level : levels_of(path))
+        dir.push_back(shared::DirLevel{"", to_utf8(level), 0});
+    return dir;
+}
+
+// A drive's directory is read the first time it is used: the process's
+// own for its drive, the one the command shell keeps for each drive (the
+// "=X:" variables) for the others, the root when there is neither.
+shared::DirPath starting_dir(int16_t drive)
+{
+    std::wstring path = system_cwd();
+    if (drive_of_path(path.c_str()) != drive) {
+        wchar_t name[4] = {L'=', static_cast<wchar_t>(L'A' + drive), L':', 0};
+        wchar_t buf[MAX_PATH];
+        DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH);
+        path = n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring();
+    }
+    return drive_of_path(path.c_str()) == drive ? dir_from_system(path) : shared::DirPath{};
+}
+
 Run& start()
 {
     static Run r;
@@ -43,6 +109,10 @@ Run& start()
         drive = n > 0 && n < MAX_PATH ? drive_of_path(windows) : -1;
     }
     r.current = drive >= 0 ? drive : 2;
+    r.letters = kDriveLetters;
+    r.host_names = true;     // every program of the system finds a file by its long name
+    r.typed_utf8 = false;    // the command line comes in code page 437 (args.cpp)
+    r.service_areas = true;  // the system's errors name no disk area
     return r;
 }
 
@@ -73,74 +143,88 @@ bool drive_exists(int16_t drive)
     return drive >= 0 && drive < kDriveLetters && (GetLogicalDrives() >> drive & 1) != 0;
 }
 
-Dir root_of(int16_t drive)
+std::wstring root_of(int16_t drive)
 {
-    Dir root;
-    root.win = std::wstring(1, static_cast<wchar_t>(L'A' + drive)) + L":\\";
-    return root;
+    return std::wstring(1, static_cast<wchar_t>(L'A' + drive)) + L":\\";
 }
 
-// A drive's directory is read the first time it is used: the process's
-// own for its drive, the one the command shell keeps for each drive (the
-// "=X:" variables) for the others, the root when there is neither.
-const Dir& current_dir(int16_t drive)
+std::wstring system_path(int16_t drive, const shared::DirPath& dir)
 {
-    Run& r = run();
-    if (!r.known[drive]) {
-        std::wstring path = system_cwd();
-        if (drive_of_path(path.c_str()) != drive) {
-            wchar_t name[4] = {L'=', static_cast<wchar_t>(L'A' + drive), L':', 0};
-            wchar_t buf[MAX_PATH];
-            DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH);
-            path = n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring();
-        }
-        r.dirs[drive] =
-            drive_of_path(path.c_str()) == drive ? dir_from_system(drive, path) : root_of(drive);
-        r.known[drive] = true;
-    }
-    return r.dirs[drive];
-}
-
-void set_current_dir(int16_t drive, const Dir& dir)
-{
-    Run& r = run();
-    r.dirs[drive] = dir;
-    r.known[drive] = true;
-}
-
-Dir dir_from_system(int16_t drive, const std::wstring& path)
-{
-    Dir dir = root_of(drive);
-    wchar_t short_path[MAX_PATH];
-    DWORD n = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
-    std::wstring shortened = n > 0 && n < MAX_PATH ? std::wstring(short_path, n) : path;
-    // Each name after "X:\", as DOS would show it.
-    size_t at = 3;
-    while (at < shortened.size()) {
-        size_t end = shortened.find(L'\\', at);
-        if (end == std::wstring::npos)
-            end = shortened.size();
-        std::string bytes;
-        char name[13];
-        if (end > at) {
-            if (!from_system(shortened.substr(at, end - at).c_str(), &bytes) ||
-                !dos_name_of_stored(bytes.c_str(), name)) {
-                dir.dos_form = false;
-                break;
-            }
-            dir.dos += dir.dos.empty() ? "" : "\\";
-            dir.dos += name;
-        }
-        at = end + 1;
-    }
-    if (!dir.dos_form || dir.dos.size() > kMaxCurDir) {
-        dir.dos_form = false;
-        dir.dos.clear();
-        dir.win = path;
-        return dir;
-    }
-    dir.win = join(dir.win, to_system(dir.dos));  // "X:\" + "" is the root
-    return dir;
+    std::wstring path = root_of(drive);
+    for (const shared::DirLevel& level : dir)
+        path = join(path, level.name.empty() ? from_utf8(level.host_name) : to_system(level.name));
+    return path;
 }
 
 }  // namespace dos::win32
+
+namespace dos::shared {
+
+ServiceState& services()
+{
+    return win32::run();
+}
+
+// A drive of the system, or the current one (which the program keeps
+// whether or not the system still has it), made when first asked for,
+// in the directory the system keeps for it.
+DriveSlot* drive_slot(int16_t drive)
+{
+    win32::Run& r = win32::run();
+    if (drive < 0 || drive >= win32::kDriveLetters ||
+        (drive != r.current && !win32::drive_exists(drive)))
+        return nullptr;
+    DriveSlot& slot = r.drives[drive];
+    if (!slot.drive) {
+        slot.drive = win32::make_system_drive(drive);
+        slot.set_cwd(win32::starting_dir(drive));
+    }
+    return &slot;
+}
+
+// Windows has neither Ctrl-\ nor repositories for catalogs.
+void at_search() {}
+
+bool find_catalog(const char* path, ffblk* rec, int16_t* found)
+{
+    (void)path, (void)rec, (void)found;
+    return false;
+}
+
+std::unique_ptr<File> open_catalog(const char* path)
+{
+    (void)path;
+    return nullptr;
+}
+
+void note_too_long(int16_t drive, const DirPath& dir)
+{
+    std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+    win32::note_unsearched(win32::system_path(drive, dir),
+                           "cannot be entered: its DOS path " + root + dir_text(dir) +
+                               " is longer than DOS allows (" + std::to_string(kMaxCurDir) +
+                               " characters after " + root + ")");
+}
+
+void note_left_unsearched(int16_t drive, const DirPath& dir)
+{
+    if (!dos_named(dir))
+        return;
+    std::string text = dir_text(dir);
+    size_t levels = static_cast<size_t>(std::count(text.begin(), text.end(), '\\'));
+    win32::note_unsearched(win32::system_path(drive, dir),
+                           "not searched: a walk searches " + std::to_string(levels) +
+                               " levels below the root and no deeper");
+}
+
+// The Windows services mark none of their calls as the walk's: a device
+// error that the hook gave up is the failure of its call alone
+// (device_hook.cpp).
+WalkRead::WalkRead(bool is_walk, const DirPath* dir, const char* step)
+    : outer_(is_walk), outer_dir_(dir), outer_step_(step), passed_over_before_(0)
+{
+}
+
+WalkRead::~WalkRead() = default;
+
+}  // namespace dos::shared

@@ -112,7 +112,7 @@ namespace dos {
 void exit(int16_t status)
 {
     host::run();
-    host::close_all_files();
+    shared::close_all_files();
     host::shut_down_console();
     host::end_process(host::RunEnd::kExit, host::status_at_exit(status));
 }

@@ -26,48 +26,27 @@ namespace dos::host {
 
 static Run the_run;
 
-std::string dir_text(const DirPath& dir)
-{
-    std::string text;
-    for (const DirLevel& level : dir) {
-        if (!text.empty()) {
-            text += '\\';
-        }
-        text += level.name;
-    }
-    return text;
-}
+}  // namespace dos::host
 
-void DriveSlot::set_cwd(DirPath dir)
-{
-    cwd = std::move(dir);
-    cwd_text = dir_text(cwd);
-}
+namespace dos::shared {
 
-void DriveSlot::enter(DirLevel level)
+ServiceState& services()
 {
-    if (!cwd_text.empty()) {
-        cwd_text += '\\';
-    }
-    cwd_text += level.name;
-    cwd.push_back(std::move(level));
-}
-
-void DriveSlot::leave()
-{
-    size_t cut = cwd_text.size() - cwd.back().name.size();
-    cwd_text.resize(cut > 0 ? cut - 1 : 0);
-    cwd.pop_back();
+    return host::run();
 }
 
 DriveSlot* drive_slot(int16_t drive)
 {
-    Run& r = run();
+    host::Run& r = host::run();
     if (drive < 0 || drive >= 26 || !r.drives[drive].drive) {
         return nullptr;
     }
     return &r.drives[drive];
 }
+
+}  // namespace dos::shared
+
+namespace dos::host {
 
 // An image file or a block device is a FAT drive, with or without a
 // partition suffix ("disk.img@2"); anything else, a missing path included
@@ -162,7 +141,7 @@ static bool locate_start(Run& r, const std::string& cwd)
 void start_run(const char* drive_map, const char* since, const char* host_cwd)
 {
     Run& r = the_run;
-    close_all_files();
+    shared::close_all_files();
     r.listings.clear();
     for (DriveSlot& slot : r.drives) {
         slot = DriveSlot{};

@@ -19,28 +19,6 @@ bool walk_passed_over = false;  // a walk's read passed over part of a damaged i
 
 }  // namespace
 
-WalkRead::WalkRead(bool is_walk, const DirPath* dir, const char* step)
-    : outer_(in_walk_read),
-      outer_dir_(walk_dir),
-      outer_step_(walk_step),
-      passed_over_before_(passed_over_count())
-{
-    in_walk_read = in_walk_read || is_walk;
-    if (dir)
-        walk_dir = dir;
-    if (is_walk)
-        walk_step = step;
-}
-
-WalkRead::~WalkRead()
-{
-    if (in_walk_read && passed_over_count() != passed_over_before_)
-        walk_passed_over = true;
-    in_walk_read = outer_;
-    walk_dir = outer_dir_;
-    walk_step = outer_step_;
-}
-
 int status_at_exit(int status)
 {
     if (status != 0)
@@ -59,6 +37,28 @@ void clear_walk_errors()
 }  // namespace dos::host
 
 namespace dos::shared {
+
+WalkRead::WalkRead(bool is_walk, const DirPath* dir, const char* step)
+    : outer_(host::in_walk_read),
+      outer_dir_(host::walk_dir),
+      outer_step_(host::walk_step),
+      passed_over_before_(host::passed_over_count())
+{
+    host::in_walk_read = host::in_walk_read || is_walk;
+    if (dir)
+        host::walk_dir = dir;
+    if (is_walk)
+        host::walk_step = step;
+}
+
+WalkRead::~WalkRead()
+{
+    if (host::in_walk_read && host::passed_over_count() != passed_over_before_)
+        host::walk_passed_over = true;
+    host::in_walk_read = outer_;
+    host::walk_dir = outer_dir_;
+    host::walk_step = outer_step_;
+}
 
 void device_error_given_up(int16_t drive, int16_t code)
 {

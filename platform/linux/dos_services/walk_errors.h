@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "platform/linux/drive/drive.h"
+#include "platform/shared/platform_calls.h"
 
 namespace dos::host {
 
@@ -24,27 +25,12 @@ constexpr int kWalkDeviceErrorStatus = 3;
 // could not search.
 constexpr int kWalkPassedOverStatus = 1;
 
-// Marks, while it lives, a call of the services as one of the walk's
-// reads of a directory (when `is_walk`): a search of the current
-// directory, a search going on, a step by one name. A device error that
-// the hook gives up in one (shared::device_error_given_up) notes the
-// drive's current directory as a reason, or `dir` for a walk that makes no
-// directory current, and changes the run's normal end; so does a part of
-// a damaged image that the drive passes over in one. For a step into a
-// subdirectory, `step` is its name, which the reason names.
-class WalkRead {
-  public:
-    explicit WalkRead(bool is_walk, const DirPath* dir = nullptr, const char* step = nullptr);
-    ~WalkRead();
-    WalkRead(const WalkRead&) = delete;
-    WalkRead& operator=(const WalkRead&) = delete;
-
-  private:
-    bool outer_;
-    const DirPath* outer_dir_;
-    const char* outer_step_;
-    size_t passed_over_before_;  // passed_over_count() when the call began
-};
+// The walk's reads (platform/shared/platform_calls.h): a device error that
+// the hook gives up in one notes the drive's current directory as a
+// reason, or the walk's directory, with the subdirectory a step enters,
+// and changes the run's normal end; so does a part of a damaged image
+// that the drive passes over in one.
+using shared::WalkRead;
 
 // The status that dos::exit(status) ends the run with.
 int status_at_exit(int status);

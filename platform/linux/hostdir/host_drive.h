@@ -48,12 +48,12 @@ class HostDrive : public Drive, public HostNames {
     bool find_next(ffblk* rec) override;
     std::unique_ptr<File> open(const DirPath& dir, const char name[11]) override;
 
+    bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
     HostNames* host_names() override { return this; }
     std::string outside_path(const DirPath& dir, const ffblk* found) override;  // outside_path.cpp
 
     std::string host_root() const override { return root_; }
     bool find_host_subdir(const DirPath& dir, const std::string& host_name, DirLevel* out) override;
-    bool find_host_name(const DirPath& dir, std::string_view host_name, char name11[11]) override;
     bool search_whole(const DirPath& dir, uint8_t attrib, EntrySink& sink) override;
 
     // The read-ahead, once the first search that asks for subdirectories

@@ -10,20 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/dos_services/run.h"
+#include "platform/shared/drives.h"
 #include "platform/shared/path_split.h"
 
-namespace dos::host {
+namespace dos::shared {
 
-using shared::DosPath;
-
-// Splits `path` (shared::split_dos_path) on the run's drives. False for
+// Splits `path` (path_split.h) on the run's drives. False for
 // what DOS refuses: a drive letter without a drive, an empty name between
 // two separators.
 bool split_dos_path(const char* path, DosPath* out);
 
 // True when the typed name `part` may name an entry by its host name: the
-// run matches host names (QOR_SINCE is set), and `part` is neither an 8.3
+// run matches host names (ServiceState::host_names), and `part` is neither an 8.3
 // name nor "." or "..", nor, in a search pattern (`wild`), a wildcard.
 bool may_be_host_name(std::string_view part, bool wild);
 
@@ -38,4 +36,4 @@ bool typed_name11(Drive& drive, const DirPath& dir, std::string_view part, bool 
 // would climb above the root. May throw DeviceError.
 bool resolve_dir(DriveSlot& slot, const DosPath& path, size_t count, DirPath* out);
 
-}  // namespace dos::host
+}  // namespace dos::shared

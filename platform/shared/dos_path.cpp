@@ -1,28 +1,28 @@
 // Splitting and following DOS paths.
 
-#include "platform/linux/dos_services/dos_path.h"
+#include "platform/shared/dos_path.h"
 
 #include <string>
 
 #include "platform/common/cp437.h"
 #include "platform/common/dos_names.h"
+#include "platform/shared/platform_calls.h"
 
-namespace dos::host {
+namespace dos::shared {
 
 static bool drive_mapped(int16_t drive)
 {
-    return drive < run().letters && drive_slot(drive);
+    return drive < services().letters && drive_slot(drive);
 }
 
 bool split_dos_path(const char* path, DosPath* out)
 {
-    return shared::split_dos_path(path, run().current, drive_mapped, out) &&
-           drive_mapped(out->drive);
+    return split_dos_path(path, services().current, drive_mapped, out) && drive_mapped(out->drive);
 }
 
 bool may_be_host_name(std::string_view part, bool wild)
 {
-    if (!run().host_names || part == "." || part == ".." || is_short_name(part)) {
+    if (!services().host_names || part == "." || part == ".." || is_short_name(part)) {
         return false;
     }
     return !wild || part.find_first_of("*?") == std::string_view::npos;
@@ -55,11 +55,10 @@ static std::string cp437_form(std::string_view part)
 
 bool typed_name11(Drive& drive, const DirPath& dir, std::string_view part, bool wild, char out[11])
 {
-    HostNames* names = drive.host_names();
-    if (names && may_be_host_name(part, wild) && names->find_host_name(dir, part, out)) {
+    if (may_be_host_name(part, wild) && drive.find_host_name(dir, part, out)) {
         return true;
     }
-    std::string converted = cp437_form(part);
+    std::string converted = services().typed_utf8 ? cp437_form(part) : std::string();
     return parse_name11(converted.empty() ? part : converted, wild, out);
 }
 
@@ -90,4 +89,4 @@ bool resolve_dir(DriveSlot& slot, const DosPath& path, size_t count, DirPath* ou
     return true;
 }
 
-}  // namespace dos::host
+}  // namespace dos::shared
