@@ -84,6 +84,19 @@ bool take_entry(const Search& s, const WIN32_FIND_DATAW& entry, ffblk* rec)
     return true;
 }
 
+// The search's next entry; false (and the search closed) at its end.
+// Throws DeviceError.
+bool read_next(Search& s, WIN32_FIND_DATAW& entry)
+{
+    if (FindNextFileW(s.handle, &entry))
+        return true;
+    DWORD error = GetLastError();
+    close_search(s);
+    if (error != ERROR_NO_MORE_FILES)
+        throw_device_error(error, s.drive);
+    return false;
+}
+
 // From the entry just read on, the first that matches; false (and the
 // search closed) when none is left. Throws DeviceError.
 bool next_match(Search& s, WIN32_FIND_DATAW& entry, ffblk* rec)
@@ -91,13 +104,8 @@ bool next_match(Search& s, WIN32_FIND_DATAW& entry, ffblk* rec)
     for (;;) {
         if (take_entry(s, entry, rec))
             return true;
-        if (!FindNextFileW(s.handle, &entry)) {
-            DWORD error = GetLastError();
-            close_search(s);
-            if (error != ERROR_NO_MORE_FILES)
-                throw_device_error(error, s.drive);
+        if (!read_next(s, entry))
             return false;
-        }
     }
 }
 
@@ -163,14 +171,7 @@ bool find_next_entry(ffblk* rec)
         return false;
     Search& s = searches[slot];
     WIN32_FIND_DATAW entry;
-    if (!FindNextFileW(s.handle, &entry)) {
-        DWORD error = GetLastError();
-        close_search(s);
-        if (error != ERROR_NO_MORE_FILES)
-            throw_device_error(error, s.drive);
-        return false;
-    }
-    return next_match(s, entry, rec);
+    return read_next(s, entry) && next_match(s, entry, rec);
 }
 
 void close_all_searches()
