@@ -108,7 +108,7 @@ int16_t chdir(const char* path)
     bool one_name = !p.absolute && p.parts.size() == 1;
     bool down = one_name && p.parts[0] != "." && p.parts[0] != "..";
     shared::WalkRead walk_read(one_name, nullptr, down ? p.parts[0].c_str() : nullptr);
-    uint8_t area = shared::service_area(shared::kAreaDirectory);
+    uint8_t area = shared::services().area(shared::kAreaDirectory);
     return shared::with_device_errors<int16_t>(p.drive, area, -1, [&]() -> int16_t {
         if (p.absolute) {
             slot->drive->check_medium();

@@ -1,8 +1,6 @@
 // The forms of a drive's current directory.
 #include "platform/shared/drives.h"
 
-#include "platform/shared/platform_calls.h"
-
 namespace dos::shared {
 
 std::string dir_text(const DirPath& dir)
@@ -59,11 +57,6 @@ void DriveSlot::leave()
     size_t cut = cwd_text.size() - cwd.back().name.size();
     cwd_text.resize(cut > 0 ? cut - 1 : 0);
     cwd.pop_back();
-}
-
-uint8_t service_area(uint8_t area)
-{
-    return services().service_areas ? area : 0;
 }
 
 }  // namespace dos::shared

@@ -52,11 +52,11 @@ struct ServiceState {
     // A directory was made current by its bare name and nothing has been
     // searched since (see dirs.cpp): this drive, else -1.
     int16_t entered_unsearched = -1;
-};
 
-// The disk area for a device error of a service that reads `area`
-// (device_error.h), under the run's rule: 0 leaves each error its own.
-uint8_t service_area(uint8_t area);
+    // The disk area for a device error of a service that reads `area`
+    // (device_error.h), under the rule above: 0 leaves each error its own.
+    uint8_t area(uint8_t service_area) const { return service_areas ? service_area : 0; }
+};
 
 // Closes every file the run holds open (its end, or its start afresh).
 void close_all_files();

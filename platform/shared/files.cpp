@@ -74,7 +74,7 @@ int16_t open_handle(const char* path)
         return -1;
     }
     DriveSlot* slot = drive_slot(p.drive);
-    return with_device_errors<int16_t>(p.drive, service_area(kAreaData), -1, [&]() -> int16_t {
+    return with_device_errors<int16_t>(p.drive, services().area(kAreaData), -1, [&]() -> int16_t {
         slot->drive->check_medium();
         DirPath dir;
         if (!resolve_dir(*slot, p, p.parts.size() - 1, &dir) ||
@@ -134,7 +134,7 @@ int16_t getftime(int16_t handle, ftime* ftimep)
     }
     shared::OpenFile& f = shared::files[i];
     return shared::with_device_errors<int16_t>(
-        f.drive, shared::service_area(shared::kAreaData), -1,
+        f.drive, shared::services().area(shared::kAreaData), -1,
         [&]() -> int16_t { return f.file->last_write(ftimep) ? 0 : -1; });
 }
 

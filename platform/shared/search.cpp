@@ -37,7 +37,7 @@ int16_t findfirst(const char* pathname, ffblk* rec, int16_t attrib)
     bool in_cwd =
         !p.absolute && p.parts.size() == 1 && p.parts[0].find_first_of("*?") != std::string::npos;
     shared::WalkRead walk_read(in_cwd);
-    uint8_t area = shared::service_area(shared::kAreaDirectory);
+    uint8_t area = shared::services().area(shared::kAreaDirectory);
     return shared::with_device_errors<int16_t>(p.drive, area, -1, [&]() -> int16_t {
         if (in_cwd) {
             slot->drive->check_medium_by_search();
@@ -82,7 +82,7 @@ int16_t findnext(ffblk* rec)
         return -1;
     }
     shared::WalkRead walk_read(true);  // only a walk goes on with a search
-    uint8_t area = shared::service_area(shared::kAreaDirectory);
+    uint8_t area = shared::services().area(shared::kAreaDirectory);
     return shared::with_device_errors<int16_t>(
         drive, area, -1, [&]() -> int16_t { return slot->drive->find_next(rec) ? 0 : -1; });
 }

@@ -7,9 +7,9 @@
 #include "platform/common/dos_limits.h"
 #include "platform/shared/platform_calls.h"
 #include "platform/win32/dos_name.h"
-#include "platform/win32/drive.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/system.h"
+#include "platform/win32/system_drive.h"
 #include "platform/win32/unicode.h"
 
 namespace dos::win32 {

@@ -3,7 +3,7 @@
 // its short name too), a typed long name by the entry that bears it, and
 // every failure the system reports goes through throw_device_error, which
 // tells device errors from ordinary failures.
-#include "platform/win32/drive.h"
+#include "platform/win32/system_drive.h"
 
 #include <string.h>
 
