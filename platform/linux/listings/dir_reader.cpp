@@ -416,6 +416,316 @@ void records_in_place(HostEntry* block, size_t dots, size_t count, bool dos_view
 // the directory's status does: from then on every read takes its own.
 std::atomic<bool> dot_ino_differs{false};
 
+// One read of a directory into a listing, in the phases read_once runs
+// one after the other: the names, the cache tag, each entry's status and
+// attribute, the listing's block of names, the DOS view's order with its
+// subdirectories' status, the records with room for "." and "..", those
+// two, the short names. The batches of status read early point into the
+// room, and are finished before it goes.
+class ListingRead {
+  public:
+    ListingRead(int fd, const std::string& path, const struct stat& dir_st, const ReadHow& how,
+                WorkSharing* sharing, size_t limit)
+        : fd_(fd),
+          path_(path),
+          dir_st_(dir_st),
+          how_(how),
+          sharing_(sharing),
+          limit_(limit),
+          listing_(std::make_shared<Listing>()),
+          names_((*scratch_).names),
+          raws_((*scratch_).raws),
+          order_((*scratch_).order),
+          subs_((*scratch_).subs),
+          stats_(fd, dir_st, path, how, sharing)
+    {
+        names_.push_back('\0');  // the host name of "." and ".."
+    }
+
+    // The names, 16 KiB of records a call: a directory of 200,000 long
+    // names takes some 640 calls, one of 20 names one. In a big directory
+    // read in full (no limit), the status of the first entries is read by
+    // helpers meanwhile, in batches, as long as the names and entries fit
+    // in the room its size says they take. False when the directory cannot
+    // be read (its errno in *read_errno) or holds more entries than the
+    // limit, and (with ReadHow::status_from_parent) sets `*other` when the
+    // directory is not the one of `dir_st`, as its "." entry tells.
+    bool read_names(int* read_errno, bool* other)
+    {
+        early_ = sharing_ && limit_ == SIZE_MAX && dir_st_.st_size >= kEarlyStatBytes;
+        if (early_) {
+            names_.reserve(static_cast<size_t>(dir_st_.st_size) + 1);
+            raws_.reserve(static_cast<size_t>(dir_st_.st_size / kSmallestRecord) + 1);
+            subs_.reserve(raws_.capacity() / 8);
+        }
+        if (!(*scratch_).dents) {
+            (*scratch_).dents =
+                std::make_unique_for_overwrite<uint64_t[]>(kDentsBytes / sizeof(uint64_t));
+        }
+        char* buf = reinterpret_cast<char*>((*scratch_).dents.get());
+        for (;;) {
+            ssize_t n = getdents64(fd_, buf, kDentsBytes);
+            if (n < 0) {
+                if (read_errno) {
+                    *read_errno = errno;
+                }
+                throw_if_device_error(errno, 2);
+                return false;
+            }
+            if (n == 0) {
+                break;
+            }
+            take_records(buf, n);
+            if (raws_.size() > limit_) {
+                return false;
+            }
+            if (early_ && raws_.size() - batched_ >= kBatchEntries) {
+                stats_.add(names_.data(), raws_.data(), subs_.data(), batched_, raws_.size(), true);
+                batched_ = raws_.size();
+            }
+        }
+        if (how_.status_from_parent && (!dot_seen_ || dot_ino_ != dir_st_.st_ino)) {
+            *other = true;  // replaced since the parent's read, or "." says so
+            return false;
+        }
+        return true;
+    }
+
+    // A cache: only its tag is shown, or nothing where the backup leaves
+    // the tag out too.
+    void keep_cache_tag()
+    {
+        if (!tagged_ || !is_cache_dir(fd_)) {
+            return;
+        }
+        stats_.discard();  // what was read of the other entries is not shown
+        batched_ = 0;
+        size_t k = 0;
+        while (kCacheTagName != names_.data() + raws_[k].name_at) {
+            k++;
+        }
+        Raw tag = raws_[k];
+        raws_.truncate();
+        if (how_.rule.cache_tag_kept) {
+            raws_.push_back(tag);
+        }
+    }
+
+    // The status and attribute of the rest, shared out when there are many,
+    // and what the listing keeps of the entries not read or not shown.
+    void read_status()
+    {
+        stats_.add(names_.data(), raws_.data(), subs_.data(), batched_, raws_.size(),
+                   raws_.size() > kShareAbove);
+        stats_.finish();
+        listing_->stat_errno = stats_.results(&listing_->shared);
+        for (const Raw& raw : raws_) {
+            nsub_ += raw.shown && raw.sub != kNoSub ? 1 : 0;
+            if (raw.shown && raw.unread) {
+                listing_->unread.push_back(
+                    Unread{raw.name_at, raw.unread, (raw.attrib & FA_DIREC) != 0});
+            }
+            if (raw.mount) {
+                listing_->mounts.push_back(raw.name_at);
+            }
+        }
+    }
+
+    // The listing's own block of the names, with room for the status of
+    // its subdirectories after them, before the views of the names below
+    // are taken: a copy, or for a big directory the block they were read
+    // into.
+    void keep_names()
+    {
+        names_end_ = names_.size();
+        subs_at_ = (names_end_ + 7) & ~size_t{7};
+        block_ = nsub_ ? subs_at_ + nsub_ * sizeof(SubdirStatus) : names_end_;
+        if (names_.size() > kKeptRoom) {
+            listing_->names.swap(names_);
+            listing_->names.shrink();
+            listing_->names.reserve(block_);
+        } else {
+            listing_->names.reserve(block_);
+            memcpy(listing_->names.grow(names_.size()), names_.data(), names_.size());
+        }
+        pool_ = listing_->names.data();
+    }
+
+    // The DOS view: the entries shown, in the order of their host names.
+    void sort_shown()
+    {
+        keep_shown(&raws_);
+        order_.reserve(raws_.size());
+        for (uint32_t i = 0; i < raws_.size(); i++) {
+            order_.push_back(NameRef{raws_[i].name_at, i});
+        }
+        listing_->shared |= sort_by_name(order_.data(), order_.size(), pool_, sharing_);
+    }
+
+    // The status of the subdirectories shown, in the DOS view's order,
+    // after the names.
+    void keep_subdirs()
+    {
+        if (!nsub_) {
+            return;
+        }
+        char* out = listing_->names.grow(block_ - names_end_);
+        memset(out, 0, subs_at_ - names_end_);
+        out += subs_at_ - names_end_;
+        for (const NameRef& ref : order_) {
+            if (raws_[ref.index].sub != kNoSub) {
+                memcpy(out, &subs_[raws_[ref.index].sub], sizeof(SubdirStatus));
+                out += sizeof(SubdirStatus);
+            }
+        }
+        listing_->subdirs_at = static_cast<uint32_t>(subs_at_);
+        listing_->subdir_count = static_cast<uint32_t>(nsub_);
+    }
+
+    // The records in the order of the names, after room for "." and "..".
+    void make_records()
+    {
+        dots_ = how_.subdirectory ? 2 : 0;
+        size_t count = order_.size();
+        if (raws_.capacity() * sizeof(Raw) > kKeptRoom) {
+            // A big directory, whose room the scratch would give back: its
+            // records take the place of its working ones.
+            put_in_order(raws_.data(), order_.data(), count);
+            order_.clear();
+            listing_->entries.take_block(&raws_, dots_ + count);
+            records_in_place(listing_->entries.data(), dots_, count, how_.dos_view);
+            return;
+        }
+        // Shared out when there are many.
+        listing_->entries.reserve(dots_ + count);
+        listing_->entries.grow(dots_);
+        HostEntry* records = listing_->entries.grow(count);
+        auto fill = [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; k++) {
+                records[k] = record_of(raws_[order_[k].index], how_.dos_view);
+            }
+        };
+        listing_->shared |=
+            share_ranges(count > kShareAbove ? sharing_ : nullptr, count, kChunkEntries * 8, fill);
+    }
+
+    // A subdirectory begins with "." and "..", as on a DOS disk.
+    void add_dots()
+    {
+        if (!how_.subdirectory) {
+            return;
+        }
+        time_t parent_mtime = how_.parent_mtime;
+        struct stat parent_st;
+        if (!how_.parent_known) {
+            parent_mtime =
+                fstatat(fd_, "..", &parent_st, 0) == 0 ? parent_st.st_mtime : dir_st_.st_mtime;
+        }
+        for (size_t k = 0; k < 2; k++) {
+            HostEntry e{};
+            name11_from_short(k ? ".." : ".", e.name11);
+            e.attrib = FA_DIREC;
+            if (how_.detailed && how_.dos_view) {
+                pack_dos_time(k ? parent_mtime : dir_st_.st_mtime, &e.time_word, &e.date_word);
+            }
+            listing_->entries[k] = e;
+        }
+    }
+
+    // The short names of the DOS view, and what the listing says of itself.
+    std::shared_ptr<Listing> finish()
+    {
+        scratch_.give_back();  // a big directory's room, before its short names are made
+        if (how_.dos_view && listing_->entries.size() > dots_) {
+            // The names the short names are made from, taken once the room
+            // above is given back, so that the two are never held together.
+            std::vector<std::string_view> shown;
+            shown.reserve(listing_->entries.size() - dots_);
+            for (size_t k = dots_; k < listing_->entries.size(); k++) {
+                shown.emplace_back(pool_ + listing_->entries[k].name_at);
+            }
+            listing_->shared |= assign_short_names(shown, listing_->entries[dots_].name11,
+                                                   sizeof(HostEntry), sharing_);
+        }
+        listing_->path = path_;
+        listing_->stamp = stamp_of(dir_st_);
+        listing_->detailed = how_.detailed;
+        listing_->dos_view = how_.dos_view;
+        listing_->loaded_ms = monotonic_ms();
+        return std::move(listing_);
+    }
+
+  private:
+    // The records of one getdents64 call, `n` bytes at `buf`, but "." and
+    // "..": each name into the names, an entry for it into the entries.
+    void take_records(const char* buf, ssize_t n)
+    {
+        // Room for every record of the call at once: the names take less
+        // than their records, and a record is kSmallestDent bytes at least.
+        // Not while batches read early point into the buffers (their room
+        // was taken before).
+        if (!early_) {
+            names_.reserve(names_.size() + static_cast<size_t>(n));
+            raws_.reserve(raws_.size() + static_cast<size_t>(n) / kSmallestDent);
+        }
+        for (ssize_t off = 0; off < n;) {
+            auto* de = reinterpret_cast<const struct dirent64*>(buf + off);
+            off += de->d_reclen;
+            const char* name = de->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                if (name[1] == '\0') {
+                    dot_seen_ = true;
+                    dot_ino_ = static_cast<ino_t>(de->d_ino);
+                }
+                continue;
+            }
+            size_t len = strlen(name) + 1;
+            bool dir = de->d_type == DT_DIR;
+            if (early_ &&
+                (names_.size() + len > names_.capacity() || raws_.size() == raws_.capacity() ||
+                 (dir && subs_.size() == subs_.capacity()))) {
+                stats_.finish();  // the batches point into what is about to move
+                early_ = false;
+            }
+            tagged_ = tagged_ || (how_.rule.by_ctime && kCacheTagName == name);
+            Raw raw{};
+            raw.sub = kNoSub;
+            if (dir) {
+                raw.sub = static_cast<uint32_t>(subs_.size());
+                subs_.grow(1);
+            }
+            raw.name_at = static_cast<uint32_t>(names_.size());
+            memcpy(names_.grow(len), name, len);
+            raws_.push_back(raw);
+        }
+    }
+
+    int fd_;
+    const std::string& path_;
+    const struct stat& dir_st_;
+    const ReadHow& how_;
+    WorkSharing* sharing_;
+    size_t limit_;
+    std::shared_ptr<Listing> listing_;
+    ScratchUse scratch_;  // before stats_, whose batches point into it
+    PodBuffer<char>& names_;
+    PodBuffer<Raw>& raws_;
+    PodBuffer<NameRef>& order_;
+    PodBuffer<SubdirStatus>& subs_;
+    StatBatches stats_;
+    bool dot_seen_ = false;  // the "." entry, and its inode number
+    ino_t dot_ino_ = 0;
+    bool early_ = false;          // batches of status are read while the names are
+    size_t batched_ = 0;          // entries in batches so far
+    bool tagged_ = false;         // a CACHEDIR.TAG among them, where caches are left out
+    const char* pool_ = nullptr;  // the listing's block of names
+    size_t dots_ = 0;             // "." and ".." before the records
+    size_t nsub_ = 0;             // subdirectories shown with their status
+    size_t names_end_ = 0;        // the names' end in the listing's block,
+    size_t subs_at_ = 0;          // their status after them,
+    size_t block_ = 0;            // and the block's size
+};
+
 // One read of the directory; with ReadHow::status_from_parent, sets
 // `*other` (and reads no further) when the directory is not the one of
 // `dir_st`, as its "." entry tells.
@@ -423,226 +733,18 @@ std::shared_ptr<Listing> read_once(int fd, const std::string& path, const struct
                                    const ReadHow& how, WorkSharing* sharing, size_t limit,
                                    int* read_errno, bool* other)
 {
-    auto listing = std::make_shared<Listing>();
-    ScratchUse scratch;
-    PodBuffer<char>& names = (*scratch).names;
-    names.push_back('\0');  // the host name of "." and ".."
-    PodBuffer<Raw>& raws = (*scratch).raws;
-    PodBuffer<SubdirStatus>& subs = (*scratch).subs;
-    bool dot_seen = false;
-    ino_t dot_ino = 0;
-
-    // The names, 16 KiB of records a call: a directory of 200,000 long
-    // names takes some 640 calls, one of 20 names one. In a big directory read in full (no
-    // `limit`), the status of the first entries is read by helpers
-    // meanwhile, in batches, as long as the names and entries fit in the
-    // room its size says they take.
-    bool tagged = false;  // a CACHEDIR.TAG among them, where caches are left out
-    StatBatches stats(fd, dir_st, path, how, sharing);
-    bool early = sharing && limit == SIZE_MAX && dir_st.st_size >= kEarlyStatBytes;
-    if (early) {
-        names.reserve(static_cast<size_t>(dir_st.st_size) + 1);
-        raws.reserve(static_cast<size_t>(dir_st.st_size / kSmallestRecord) + 1);
-        subs.reserve(raws.capacity() / 8);
-    }
-    size_t batched = 0;  // entries in batches so far
-    if (!(*scratch).dents) {
-        (*scratch).dents =
-            std::make_unique_for_overwrite<uint64_t[]>(kDentsBytes / sizeof(uint64_t));
-    }
-    char* buf = reinterpret_cast<char*>((*scratch).dents.get());
-    for (;;) {
-        ssize_t n = getdents64(fd, buf, kDentsBytes);
-        if (n < 0) {
-            if (read_errno) {
-                *read_errno = errno;
-            }
-            throw_if_device_error(errno, 2);
-            return nullptr;
-        }
-        if (n == 0) {
-            break;
-        }
-        // Room for every record of the call at once: the names take less
-        // than their records, and a record is kSmallestDent bytes at least. Not while
-        // batches read early point into the buffers (their room was taken
-        // before).
-        if (!early) {
-            names.reserve(names.size() + static_cast<size_t>(n));
-            raws.reserve(raws.size() + static_cast<size_t>(n) / kSmallestDent);
-        }
-        for (ssize_t off = 0; off < n;) {
-            auto* de = reinterpret_cast<struct dirent64*>(buf + off);
-            off += de->d_reclen;
-            const char* name = de->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-                if (name[1] == '\0') {
-                    dot_seen = true;
-                    dot_ino = static_cast<ino_t>(de->d_ino);
-                }
-                continue;
-            }
-            size_t len = strlen(name) + 1;
-            bool dir = de->d_type == DT_DIR;
-            if (early && (names.size() + len > names.capacity() || raws.size() == raws.capacity() ||
-                          (dir && subs.size() == subs.capacity()))) {
-                stats.finish();  // the batches point into what is about to move
-                early = false;
-            }
-            tagged = tagged || (how.rule.by_ctime && kCacheTagName == name);
-            Raw raw{};
-            raw.sub = kNoSub;
-            if (dir) {
-                raw.sub = static_cast<uint32_t>(subs.size());
-                subs.grow(1);
-            }
-            raw.name_at = static_cast<uint32_t>(names.size());
-            memcpy(names.grow(len), name, len);
-            raws.push_back(raw);
-        }
-        if (raws.size() > limit) {
-            return nullptr;
-        }
-        if (early && raws.size() - batched >= kBatchEntries) {
-            stats.add(names.data(), raws.data(), subs.data(), batched, raws.size(), true);
-            batched = raws.size();
-        }
-    }
-
-    if (how.status_from_parent && (!dot_seen || dot_ino != dir_st.st_ino)) {
-        *other = true;  // replaced since the parent's read, or "." says so
+    ListingRead read(fd, path, dir_st, how, sharing, limit);
+    if (!read.read_names(read_errno, other)) {
         return nullptr;
     }
-
-    if (tagged && is_cache_dir(fd)) {
-        // A cache: only its tag is shown, or nothing where the backup
-        // leaves the tag out too.
-        stats.discard();  // what was read of the other entries is not shown
-        batched = 0;
-        size_t k = 0;
-        while (kCacheTagName != names.data() + raws[k].name_at) {
-            k++;
-        }
-        Raw tag = raws[k];
-        raws.truncate();
-        if (how.rule.cache_tag_kept) {
-            raws.push_back(tag);
-        }
-    }
-
-    // The status and attribute of the rest, shared out when there are many.
-    stats.add(names.data(), raws.data(), subs.data(), batched, raws.size(),
-              raws.size() > kShareAbove);
-    stats.finish();
-    listing->stat_errno = stats.results(&listing->shared);
-    size_t nsub = 0;  // subdirectories shown with their status
-    for (const Raw& raw : raws) {
-        nsub += raw.shown && raw.sub != kNoSub ? 1 : 0;
-        if (raw.shown && raw.unread) {
-            listing->unread.push_back(
-                Unread{raw.name_at, raw.unread, (raw.attrib & FA_DIREC) != 0});
-        }
-        if (raw.mount) {
-            listing->mounts.push_back(raw.name_at);
-        }
-    }
-    // The listing's own block of the names, with room for the status of
-    // its subdirectories after them, before the views of the names below
-    // are taken: a copy, or for a big directory the block they were read
-    // into.
-    size_t names_end = names.size();
-    size_t subs_at = (names_end + 7) & ~size_t{7};
-    size_t block = nsub ? subs_at + nsub * sizeof(SubdirStatus) : names_end;
-    if (names.size() > kKeptRoom) {
-        listing->names.swap(names);
-        listing->names.shrink();
-        listing->names.reserve(block);
-    } else {
-        listing->names.reserve(block);
-        memcpy(listing->names.grow(names.size()), names.data(), names.size());
-    }
-
-    // The DOS view: the entries shown, in the order of their host names.
-    keep_shown(&raws);
-    PodBuffer<NameRef>& order = (*scratch).order;
-    order.reserve(raws.size());
-    for (uint32_t i = 0; i < raws.size(); i++) {
-        order.push_back(NameRef{raws[i].name_at, i});
-    }
-    const char* pool = listing->names.data();
-    listing->shared |= sort_by_name(order.data(), order.size(), pool, sharing);
-
-    size_t dots = how.subdirectory ? 2 : 0;
-    size_t count = order.size();
-    if (nsub) {
-        char* out = listing->names.grow(block - names_end);
-        memset(out, 0, subs_at - names_end);
-        out += subs_at - names_end;
-        for (const NameRef& ref : order) {
-            if (raws[ref.index].sub != kNoSub) {
-                memcpy(out, &subs[raws[ref.index].sub], sizeof(SubdirStatus));
-                out += sizeof(SubdirStatus);
-            }
-        }
-        listing->subdirs_at = static_cast<uint32_t>(subs_at);
-        listing->subdir_count = static_cast<uint32_t>(nsub);
-    }
-    if (raws.capacity() * sizeof(Raw) > kKeptRoom) {
-        // A big directory, whose room the scratch would give back: its
-        // records take the place of its working ones.
-        put_in_order(raws.data(), order.data(), count);
-        order.clear();
-        listing->entries.take_block(&raws, dots + count);
-        records_in_place(listing->entries.data(), dots, count, how.dos_view);
-    } else {
-        // The records in the order of the names, shared out when there are many.
-        listing->entries.reserve(dots + count);
-        listing->entries.grow(dots);
-        HostEntry* records = listing->entries.grow(count);
-        auto fill = [&](size_t begin, size_t end) {
-            for (size_t k = begin; k < end; k++) {
-                records[k] = record_of(raws[order[k].index], how.dos_view);
-            }
-        };
-        listing->shared |=
-            share_ranges(count > kShareAbove ? sharing : nullptr, count, kChunkEntries * 8, fill);
-    }
-    if (how.subdirectory) {
-        // A subdirectory begins with "." and "..", as on a DOS disk.
-        time_t parent_mtime = how.parent_mtime;
-        struct stat parent_st;
-        if (!how.parent_known) {
-            parent_mtime =
-                fstatat(fd, "..", &parent_st, 0) == 0 ? parent_st.st_mtime : dir_st.st_mtime;
-        }
-        for (size_t k = 0; k < 2; k++) {
-            HostEntry e{};
-            name11_from_short(k ? ".." : ".", e.name11);
-            e.attrib = FA_DIREC;
-            if (how.detailed && how.dos_view) {
-                pack_dos_time(k ? parent_mtime : dir_st.st_mtime, &e.time_word, &e.date_word);
-            }
-            listing->entries[k] = e;
-        }
-    }
-    scratch.give_back();  // a big directory's room, before its short names are made
-    if (how.dos_view && listing->entries.size() > dots) {
-        // The names the short names are made from, taken once the room
-        // above is given back, so that the two are never held together.
-        std::vector<std::string_view> shown;
-        shown.reserve(listing->entries.size() - dots);
-        for (size_t k = dots; k < listing->entries.size(); k++) {
-            shown.emplace_back(pool + listing->entries[k].name_at);
-        }
-        listing->shared |=
-            assign_short_names(shown, listing->entries[dots].name11, sizeof(HostEntry), sharing);
-    }
-    listing->path = path;
-    listing->stamp = stamp_of(dir_st);
-    listing->detailed = how.detailed;
-    listing->dos_view = how.dos_view;
-    listing->loaded_ms = monotonic_ms();
-    return listing;
+    read.keep_cache_tag();
+    read.read_status();
+    read.keep_names();
+    read.sort_shown();
+    read.keep_subdirs();
+    read.make_records();
+    read.add_dots();
+    return read.finish();
 }
 
 }  // namespace
