@@ -23,7 +23,10 @@ constexpr int kUnreadableStatus = 13;   // the backup repository cannot be read
 // The program's name in messages ("qor", "QOR") and the --help text: each
 // build's own.
 extern const char kProgram[];
-extern const char kHelp[];
+// The --help text is the platform's two parts around the lines of the
+// report options (--check, --summary), which both programs share.
+extern const char kHelpBeforeReports[];
+extern const char kHelpAfterReports[];
 
 // Runs the option that argv[1] names, if it names one (it never returns
 // then); returns for any other command line, which is the program's.

@@ -6,7 +6,7 @@ namespace frontend {
 
 const char kProgram[] = "qor";
 
-const char kHelp[] =
+const char kHelpBeforeReports[] =
     "Usage: qor <catalog name> <day> <#> <drive>   the backup check, then the list\n"
     "       qor /<drive letter>                     the list of changed files alone\n"
     "       qor --check <catalog name> <day> <#>    the backup check alone, quietly\n"
@@ -37,15 +37,9 @@ const char kHelp[] =
     "keys from standard input; from there, three failed drive checks in a row\n"
     "end the run (exit status 4).\n"
     "\n"
-    "Options (first on the command line):\n"
-    "  --check      the status check alone: one line on standard output with the\n"
-    "               outcome and the two dates, the outcome as the exit status\n"
-    "  --summary    at most 15 lines, no key: the check's outcome, the number and\n"
-    "               size of the files that --list names, the folders that hold\n"
-    "               most of them (* a cache that the backup saves), and the\n"
-    "               --list command; the exit status as --check's. The screen\n"
-    "               form shows the check on 80 x 25 screens and every file by\n"
-    "               its DOS path, a page at a time, as on DOS\n"
+    "Options (first on the command line):\n";
+
+const char kHelpAfterReports[] =
     "  --list       every changed file of the drive, as the list on the screen\n"
     "               finds them, one a line: its host path on a host directory,\n"
     "               its DOS path with long names on a FAT image\n"
