@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "judge_home.h"
 #include "run_process.h"
 #include "support/ctime.h"
 #include "support/readme.h"
@@ -56,17 +57,18 @@ std::string json_field(const std::string& line, const std::string& field)
     return line.substr(at, line.find('"', at) - at);
 }
 
-class Backup : public ::testing::Test {
+class Backup : public qortest::JudgeHome {
   protected:
+    Backup() : JudgeHome("qor-backup") {}
+
     void SetUp() override
     {
-        ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+        JudgeHome::SetUp();
         ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
-        std::string qor = QOR_BINARY;
-        path = bin + ":" + qor.substr(0, qor.rfind('/')) + ":" + getenv("PATH");
+        path = bin + ":" + path;
     }
 
-    std::map<std::string, std::string> env() const
+    std::map<std::string, std::string> env() const override
     {
         return {{"HOME", home},
                 {"PATH", path},
@@ -74,24 +76,6 @@ class Backup : public ::testing::Test {
                 {"RESTIC_PASSWORD", "a test fixture, not a secret"},
                 {"RESTIC_CACHE_DIR", root.file("restic-cache")},
                 {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
-    }
-
-    qortest::ProcessResult sh(const std::string& script) const
-    {
-        return qortest::run_process({"sh", "-c", script}, home, env(), "");
-    }
-
-    void file(const std::string& rel, const std::string& content = "data\n") const
-    {
-        std::string p = home + "/" + rel;
-        ASSERT_EQ(system(("mkdir -p " + sh_quote(p.substr(0, p.rfind('/')))).c_str()), 0);
-        qortest::write_file(p, content);
-    }
-
-    void run(const std::string& command) const
-    {
-        auto r = sh(command);
-        ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
     }
 
     // The README's backup script, as written.
@@ -111,18 +95,7 @@ class Backup : public ::testing::Test {
         auto r = sh(example.substr(0, pipe) + "cat");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        std::set<std::string> paths;
-        std::string one;
-        for (char c : r.out) {
-            if (c == '\0') {
-                EXPECT_TRUE(paths.insert(one).second) << one << " twice";
-                one.clear();
-            } else {
-                one += c;
-            }
-        }
-        EXPECT_EQ(one, "") << "every path ends in a NUL";
-        return paths;
+        return nul_ended(r.out);
     }
 
     // The files the next backup saves, as its dry run reports them.
@@ -183,13 +156,8 @@ class Backup : public ::testing::Test {
         return saved;
     }
 
-    qortest::TempDir root{"qor-backup"};
-    const std::string home = root.file("home");
     const std::string bin = root.file("bin");
-    std::string path;
 };
-
-constexpr char kTag[] = "Signature: 8a477f597d28d172789f06886806bc55\n";
 
 TEST_F(Backup, ListIsWhatTheNextBackupSaves)
 {
@@ -199,15 +167,7 @@ TEST_F(Backup, ListIsWhatTheNextBackupSaves)
                           ".bashrc", "olddir/inside.txt", ".cache/fontconfig/fonts.db"}) {
         file(f);
     }
-    const std::string scans =
-        "Documents/Work/Clients/2025/ACME Corp/Contracts/Signed/Scans/Originals/contract.pdf";
-    const std::string deep = "src/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/deep.c";
-    file(scans);
-    file(deep);
-    file(".cache/thumbnails/CACHEDIR.TAG", kTag);
-    file(".cache/thumbnails/large/1.png");
-    file("fakecache/CACHEDIR.TAG", "Signature: not this one\n");
-    file("fakecache/data");
+    deep_files_and_caches();
     file(".config/restic/excludes", readme("# ~/.config/restic/excludes") +
                                         "# the test's own\n"
                                         "$HOME/Videos\n"

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "judge_home.h"
 #include "run_process.h"
 #include "support/ctime.h"
 #include "support/readme.h"
@@ -29,19 +30,17 @@ namespace {
 using qortest::lines_of;
 using qortest::sh_quote;
 
-constexpr char kTag[] = "Signature: 8a477f597d28d172789f06886806bc55\n";
-
-class Borg : public ::testing::Test {
+class Borg : public qortest::JudgeHome {
   protected:
+    Borg() : JudgeHome("qor-borg") {}
+
     void SetUp() override
     {
-        ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-        std::string qor = QOR_BINARY;
-        path = qor.substr(0, qor.rfind('/')) + ":" + getenv("PATH");
+        JudgeHome::SetUp();
         rel_home = home.substr(1);
     }
 
-    std::map<std::string, std::string> env() const
+    std::map<std::string, std::string> env() const override
     {
         return {{"HOME", home},
                 {"PATH", path},
@@ -52,24 +51,6 @@ class Borg : public ::testing::Test {
                 {"BORG_UNKNOWN_UNENCRYPTED_REPO_ACCESS_IS_OK", "yes"},
                 {"BORG_RELOCATED_REPO_ACCESS_IS_OK", "yes"},
                 {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
-    }
-
-    qortest::ProcessResult sh(const std::string& script) const
-    {
-        return qortest::run_process({"sh", "-c", script}, home, env(), "");
-    }
-
-    void run(const std::string& command) const
-    {
-        auto r = sh(command);
-        ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
-    }
-
-    void file(const std::string& rel, const std::string& content = "data\n") const
-    {
-        std::string p = home + "/" + rel;
-        ASSERT_EQ(system(("mkdir -p " + sh_quote(p.substr(0, p.rfind('/')))).c_str()), 0);
-        qortest::write_file(p, content);
     }
 
     bool is_file(const std::string& p) const
@@ -90,21 +71,6 @@ class Borg : public ::testing::Test {
                                     "");
     }
 
-    static std::set<std::string> nul_ended(const std::string& out)
-    {
-        std::set<std::string> paths;
-        std::string one;
-        for (char c : out) {
-            if (c == '\0') {
-                paths.insert(one);
-                one.clear();
-            } else {
-                one += c;
-            }
-        }
-        return paths;
-    }
-
     // The regular files that borg's dry run with the exclude file would
     // save ("-" lines; "x" for what it leaves out).
     std::set<std::string> borg_keeps(const std::string& excludes) const
@@ -121,9 +87,6 @@ class Borg : public ::testing::Test {
         return kept;
     }
 
-    qortest::TempDir root{"qor-borg"};
-    const std::string home = root.file("home");
-    std::string path;
     std::string rel_home;          // the home as borg compares it, without its leading "/"
     std::string borg_home = home;  // where borg keeps its config and cache
 };
@@ -136,7 +99,7 @@ TEST_F(Borg, EachPatternStyleLeavesOutWhatBorgLeavesOut)
         "Top File.txt", "odd[1.txt",         "mm/mm/z.txt",
         "cache/blob",   "cache/CACHEDIR.TAG"};
     for (const std::string& f : files) {
-        file(f, f == "cache/CACHEDIR.TAG" ? kTag : "data\n");
+        file(f, f == "cache/CACHEDIR.TAG" ? qortest::kCacheTag : "data\n");
     }
     borg_home = root.file("borg");  // out of the tree the rows look at
     run("borg init --encryption none");
@@ -251,15 +214,7 @@ TEST_F(Borg, ListIsWhatTheNextBorgRunSaves)
                           "src/app.c", "src/app.o", "tmp/scratch.tmp", "share/untouched.doc"}) {
         file(f);
     }
-    const std::string scans =
-        "Documents/Work/Clients/2025/ACME Corp/Contracts/Signed/Scans/Originals/contract.pdf";
-    const std::string deep = "src/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/deep.c";
-    file(scans);
-    file(deep);
-    file(".cache/thumbnails/CACHEDIR.TAG", kTag);
-    file(".cache/thumbnails/large/1.png");
-    file("fakecache/CACHEDIR.TAG", "Signature: not this one\n");
-    file("fakecache/data");
+    deep_files_and_caches();
     // The README's exclude file for this home, and a line in each style.
     std::string excludes = qortest::readme_block(QOR_README, "# ~/.config/borg/excludes");
     ASSERT_NE(excludes, "");
@@ -387,7 +342,7 @@ TEST_F(Borg, SinceBorgRepositoryFollowsBorgsRules)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     file("keep.txt");
     file("src/node_modules/x.js");
-    file("cache/CACHEDIR.TAG", kTag);
+    file("cache/CACHEDIR.TAG", qortest::kCacheTag);
     file("cache/blob");
     const std::string excludes = root.file("excludes");
     qortest::write_file(excludes, "sh:**/node_modules\n");
